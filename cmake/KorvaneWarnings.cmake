@@ -1,0 +1,29 @@
+# Compiler flags shared by every target of the project.
+add_library(korvane_flags INTERFACE)
+target_compile_options(korvane_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
+if(KORVANE_WERROR)
+    target_compile_options(korvane_flags INTERFACE -Werror)
+endif()
+if(KORVANE_SANITIZE)
+    target_compile_options(korvane_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                                                   -fno-omit-frame-pointer)
+    target_link_options(korvane_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# korvane_subsystem(<name> [DEPS ...]) builds runtime/<folder> into the static library korvane_<name>
+# from every source in the folder.
+function(korvane_subsystem name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+    if(NOT DEFINED ARG_SOURCES AND NOT "SOURCES" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    if(ARG_SOURCES)
+        add_library(korvane_${name} STATIC ${ARG_SOURCES})
+        target_include_directories(korvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/runtime)
+        target_link_libraries(korvane_${name} PUBLIC korvane_flags ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    else()  # headers only, so far
+        add_library(korvane_${name} INTERFACE)
+        target_include_directories(korvane_${name} INTERFACE ${PROJECT_SOURCE_DIR}/runtime)
+        target_link_libraries(korvane_${name} INTERFACE korvane_flags ${ARG_DEPS})
+    endif()
+endfunction()

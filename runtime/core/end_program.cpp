@@ -1,0 +1,26 @@
+#include "core/end_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/error_log.h"
+#include "core/settings.h"
+
+namespace {
+ShutdownRoutine shutdownRoutine = nullptr;
+}
+
+void SetShutdownRoutine(ShutdownRoutine routine) { shutdownRoutine = routine; }
+
+void EndProgramWithStatus(int status) {
+    // A shutdown step that fails and ends again must not run the shutdown twice.
+    if (ShutdownRoutine routine = shutdownRoutine) {
+        shutdownRoutine = nullptr;
+        routine();
+    }
+    if (projectSettings.debugMode) AppendEndReport();
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+void EndProgram() { EndProgramWithStatus(0); }

@@ -1,0 +1,16 @@
+#include "core/error_state.h"
+
+#include "core/end_program.h"
+
+ErrorState errorState;
+
+RtNumber RecordError(RtNumber code) {
+    errorState.errorCode = code;
+    errorState.errorLine = errorState.currentLine;
+    return code;
+}
+
+void RaiseRuntimeError(RtNumber code) {
+    RecordError(code);
+    EndProgram();
+}

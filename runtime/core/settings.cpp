@@ -1,0 +1,8 @@
+#include "core/settings.h"
+
+ProjectSettings projectSettings;
+uint8_t autoPause = 0;
+uint8_t pauseFlag = 0;
+uint8_t escapeEndsProgram = 1;
+std::string windowTitle;
+std::string commandLine;

@@ -1,0 +1,21 @@
+// Start-up and shutdown of the runtime.
+#pragma once
+
+#include <string_view>
+
+// The game's main routine; it never returns.
+[[noreturn]] void GameMain();
+
+// Creates every runtime object in the fixed order and shows the loading screen. Returns 0 in every case.
+int InitRuntime(void* instance, void* previousInstance, std::string_view commandLineText, int showCommand,
+                std::string_view title);
+
+// Releases what InitRuntime created; safe on objects that were never created.
+void ShutdownRuntime();
+
+// Ends the program and starts another one.
+[[noreturn]] void EndAndRun(std::string_view commandLineText);
+
+// The entry's work: keeps the command line, stores the settings, starts the runtime and runs GameMain.
+struct ProjectSettings;
+[[noreturn]] void RunProgram(int argc, char** argv, const ProjectSettings& settings, std::string_view title);

@@ -1,0 +1,40 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+constexpr uint64_t kNanosPerSecond = 1'000'000'000ull;
+
+uint64_t ReadNanoseconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * kNanosPerSecond + static_cast<uint64_t>(ts.tv_nsec);
+}
+}  // namespace
+
+uint64_t ReadCounter() { return ReadNanoseconds(CLOCK_MONOTONIC); }
+
+uint64_t CounterFrequency() { return kNanosPerSecond; }
+
+uint32_t TickCountMs() { return static_cast<uint32_t>(ReadCounter() / 1'000'000ull); }
+
+double NowMs() { return static_cast<double>(ReadCounter()) * 1000.0 / static_cast<double>(kNanosPerSecond); }
+
+void SleepMicroseconds(int64_t microseconds) {
+    if (microseconds <= 0) return;
+    timespec request{static_cast<time_t>(microseconds / 1'000'000), static_cast<long>(microseconds % 1'000'000) * 1000};
+    timespec remaining{};
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+}
+
+void SleepMs(int milliseconds) { SleepMicroseconds(static_cast<int64_t>(milliseconds) * 1000); }
+
+double ProcessCpuTimeMs() {
+    return static_cast<double>(ReadNanoseconds(CLOCK_PROCESS_CPUTIME_ID)) / 1e6;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// The monotonic clock and sleeping.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The high-resolution counter: ticks of CounterFrequency() per second. Always present here.
+uint64_t ReadCounter();
+uint64_t CounterFrequency();
+
+// Whole milliseconds since an arbitrary start, wrapping like a 32-bit tick count.
+uint32_t TickCountMs();
+
+// Milliseconds as a fractional number, from the high-resolution counter.
+double NowMs();
+
+void SleepMs(int milliseconds);
+// Sleeps a fraction of a millisecond or more; used by the frame wait.
+void SleepMicroseconds(int64_t microseconds);
+
+// CPU time this process has used, in milliseconds (for benchmarks).
+double ProcessCpuTimeMs();
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace platform {
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+std::string NativePath(std::string_view path) {
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    return native;
+}
+
+File File::Open(std::string_view path, const FileOpenOptions& options) {
+    int flags = O_CLOEXEC;
+    switch (options.access) {
+        case FileAccess::Read: flags |= O_RDONLY; break;
+        case FileAccess::Write: flags |= O_WRONLY; break;
+        case FileAccess::ReadWrite: flags |= O_RDWR; break;
+    }
+    switch (options.disposition) {
+        case FileDisposition::OpenExisting: break;
+        case FileDisposition::OpenAlways: flags |= O_CREAT; break;
+        case FileDisposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
+        case FileDisposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    }
+    if (options.noFollow) flags |= O_NOFOLLOW;
+
+    const std::string native = NativePath(path);
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return File();
+
+    // Directories open fine on POSIX but are no files to the runtime.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return File();
+    }
+
+    // A file opened without sharing is held with an exclusive lock; a shared open takes a shared lock,
+    // so the two kinds exclude each other the way sharing modes do.
+    const int lock = options.sharing == FileSharing::None ? LOCK_EX : LOCK_SH;
+    if (::flock(fd, lock | LOCK_NB) != 0) {
+        ::close(fd);
+        return File();
+    }
+    return File(fd);
+}
+
+int64_t File::Read(void* buffer, int64_t count) {
+    if (fd_ < 0 || count < 0) return -1;
+    char* out = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd_, out + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t File::Write(const void* buffer, int64_t count) {
+    if (fd_ < 0 || count < 0) return -1;
+    const char* in = static_cast<const char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd_, in + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        done += n;
+    }
+    return done;
+}
+
+int64_t File::Seek(int64_t position, bool fromEnd) {
+    if (fd_ < 0) return -1;
+    return ::lseek(fd_, position, fromEnd ? SEEK_END : SEEK_SET);
+}
+
+int64_t File::Size() const {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+    return info.st_size;
+}
+
+void File::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // also drops the lock
+        fd_ = -1;
+    }
+}
+
+std::string TempFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string folder = (dir && *dir) ? dir : "/tmp/";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string ProgramFile() {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::string();
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+bool SetCurrentFolder(std::string_view path) {
+    return ::chdir(NativePath(path).c_str()) == 0;
+}
+
+std::string CurrentFolder() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+bool DeleteFile(std::string_view path) {
+    return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+bool FileExists(std::string_view path) {
+    struct stat info {};
+    return ::stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool AppendToFile(std::string_view path, std::string_view bytes) {
+    File file = File::Open(path, {.access = FileAccess::Write,
+                                  .disposition = FileDisposition::OpenAlways,
+                                  .sharing = FileSharing::None,
+                                  .noFollow = true});
+    if (!file.IsOpen() || file.Seek(0, true) < 0) return false;
+    return file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
+}
+
+}  // namespace platform

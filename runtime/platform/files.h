@@ -1,0 +1,76 @@
+// File services of the platform layer: opens with the runtime's separator and sharing rules,
+// the temporary folder, the program file and the current folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileAccess { Read, Write, ReadWrite };
+
+enum class FileDisposition {
+    OpenExisting,  // fail when the file is missing
+    OpenAlways,    // open, creating the file when missing
+    CreateAlways,  // create, truncating an existing file
+    CreateNew,     // create, fail when the file exists
+};
+
+enum class FileSharing {
+    None,  // exclusive: a second runtime open of the file fails while this one is held
+    Read,  // others may read at the same time
+};
+
+struct FileOpenOptions {
+    FileAccess access = FileAccess::Read;
+    FileDisposition disposition = FileDisposition::OpenExisting;
+    FileSharing sharing = FileSharing::Read;
+    bool noFollow = false;  // refuse a symbolic link as the last path component
+};
+
+// An open file. Move-only; closes on destruction.
+class File {
+public:
+    File() = default;
+    File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { Close(); }
+
+    static File Open(std::string_view path, const FileOpenOptions& options);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Bytes read or written, or -1 on failure.
+    int64_t Read(void* buffer, int64_t count);
+    int64_t Write(const void* buffer, int64_t count);
+    // Moves to an absolute position, or to the end when `fromEnd` is set; returns the new position or -1.
+    int64_t Seek(int64_t position, bool fromEnd = false);
+    int64_t Size() const;
+    void Close();
+
+private:
+    explicit File(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// A runtime path with every "\" turned into "/".
+std::string NativePath(std::string_view path);
+
+// $TMPDIR when set, else "/tmp/"; always ends in "/".
+std::string TempFolder();
+
+// The absolute path of the running program.
+std::string ProgramFile();
+
+bool SetCurrentFolder(std::string_view path);
+std::string CurrentFolder();
+bool DeleteFile(std::string_view path);
+bool FileExists(std::string_view path);
+
+// Opens (creating when missing) for writing without sharing, appends `bytes` at the end and closes.
+// Returns false when the file cannot be opened or written.
+bool AppendToFile(std::string_view path, std::string_view bytes);
+
+}  // namespace platform
