@@ -1,7 +1,16 @@
 // Start-up and shutdown of the runtime.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "platform/window.h"
+
+// The game window as start-up found it.
+extern platform::WindowHandle mainWindow;
+
+// The folder of a program file: the part before its last separator, or the whole name without one.
+std::string ProgramFolder(std::string_view programFile);
 
 // The game's main routine; it never returns.
 [[noreturn]] void GameMain();

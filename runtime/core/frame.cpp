@@ -1,0 +1,78 @@
+#include "core/frame.h"
+
+#include "core/end_program.h"
+#include "core/error_state.h"
+#include "core/settings.h"
+#include "gfx2d/renderer.h"
+#include "input/input_state.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+FrameClock frameClock;
+
+namespace {
+
+constexpr int kKeyEscape = 1;
+constexpr int kKeyEscapeAlternative = 129;
+constexpr int kKeyLeftAlt = 56;
+constexpr int kKeyF4 = 62;
+constexpr int kPausedIdleMs = 100;
+
+// Escape and Alt+F4 end the program between frames, so the end report names the line of the game's
+// PresentFrame statement.
+[[noreturn]] void EndAtFrameEnd() {
+    errorState.errorCode = 0;
+    errorState.errorLine = errorState.currentLine;
+    EndProgram();
+}
+
+bool EndRequested(const InputState& state) {
+    if (escapeEndsProgram && (KeyIsDown(state, kKeyEscapeAlternative) || KeyIsDown(state, kKeyEscape))) return true;
+    return KeyIsDown(state, kKeyLeftAlt) && KeyIsDown(state, kKeyF4);
+}
+
+}  // namespace
+
+RtNumber ClockNow() { return renderer2d ? renderer2d->Now() : platform::NowMs(); }
+
+void PresentFrame() {
+    VavaDARazuruvo* renderer = renderer2d;
+    // A debug build keeps its window in front, so the game is seen again after a debugger stop.
+    if (projectSettings.debugMode && renderer) platform::RaiseWindow(renderer->Window());
+
+    frameClock.previousFrameStart = frameClock.currentFrameStart;
+    frameClock.currentFrameStart = ClockNow();
+
+    // The window procedure clears the flag when the window is activated again.
+    while (pauseFlag && renderer) {
+        renderer->PumpMessages();
+        platform::SleepMs(kPausedIdleMs);
+    }
+
+    if (input) {
+        ReadKeyboard(*input);
+        input->mouseSampleDue = 1;
+        if (EndRequested(*input)) EndAtFrameEnd();
+    }
+
+    // The 3D renderer finishes its frame here.
+    if (!renderer) return;
+    renderer->SwapAndPace();
+
+    // Start the next frame: plain colour, no blending, the backdrop behind everything.
+    renderer->ResetFrameState();
+    renderer->DrawBackgroundSet(0);
+    renderer->SetupProjection(0, 0, 0, 0);
+    // The 3D renderer's per-frame state is reset here.
+}
+
+RtNumber GetElapsedTime() { return ClockNow() - frameClock.baseTime; }
+
+RtNumber FrameTimeBetween(RtNumber previousFrameStart, RtNumber currentFrameStart) {
+    const RtNumber difference = currentFrameStart - previousFrameStart;
+    return difference > 0 ? difference : 1;
+}
+
+RtNumber GetFrameTime() { return FrameTimeBetween(frameClock.previousFrameStart, frameClock.currentFrameStart); }
+
+void SleepMilliseconds(RtNumber ms) { platform::SleepMs(TruncateToInt(ms)); }

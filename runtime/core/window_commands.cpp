@@ -1,0 +1,29 @@
+#include "core/window_commands.h"
+
+#include "core/frame.h"
+#include "core/settings.h"
+#include "gfx2d/renderer.h"
+#include "input/input_state.h"
+
+namespace {
+// Presents after a mode switch, so the new mode has settled before the game draws again.
+constexpr int kSettlingFrames = 5;
+}  // namespace
+
+void ShowMousePointer(RtNumber on) {
+    if (input) SetPointerShown(*input, on != 0);
+}
+
+void SetAutoPause(RtNumber on) { autoPause = on != 0; }
+
+void SetEscapeEndsProgram(RtNumber on) { escapeEndsProgram = on != 0; }
+
+RtNumber GetWindowHandle() { return renderer2d ? static_cast<RtNumber>(renderer2d->Window()) : 0; }
+
+void SetScreenMode(RtNumber width, RtNumber height, RtNumber fullScreen) {
+    if (!renderer2d) return;
+    renderer2d->ChangeScreenMode(TruncateToInt(width), TruncateToInt(height), 0, TruncateToInt(fullScreen));
+    // A full-screen switch may replace the window; input (and sound) follow it.
+    if (input) input->window = renderer2d->Window();
+    for (int i = 0; i < kSettlingFrames; ++i) PresentFrame();
+}
