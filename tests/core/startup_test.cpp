@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/end_program.h"
+#include "core/settings.h"
 #include "core/startup.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -16,6 +21,39 @@ TEST(Startup, ProgramFolderCutsAtTheLastSeparator) {
         {"zephyrine", "zephyrine"},   // no separator: the whole name
     };
     for (const Case& c : cases) EXPECT_EQ(ProgramFolder(c.file), c.folder) << c.file;
+}
+
+}  // namespace
+
+namespace {
+
+// EndAndRun shuts down (safe with nothing created), starts the other program and exits 0 without a report.
+TEST(StartupDeathTest, EndAndRunStartsTheProgramAndWritesNoReport) {
+    ScopedTempFolder temp;
+    const std::string marker = temp.Path() + "/next-program-ran";
+    EXPECT_EXIT(
+        {
+            projectSettings.debugMode = 1;
+            EndAndRun("touch \"" + marker + "\"");
+        },
+        ::testing::ExitedWithCode(0), "");
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) usleep(10'000);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_EQ(temp.Read("ErrorLog.txt"), "");
+}
+
+// After a start that created nothing, the end path still shuts down cleanly and reports.
+TEST(StartupDeathTest, ShutdownIsSafeWhenNothingWasCreated) {
+    ScopedTempFolder temp;
+    EXPECT_EXIT(
+        {
+            projectSettings.debugMode = 1;
+            SetShutdownRoutine(ShutdownRuntime);
+            ShutdownRuntime();  // twice: every step checks its object
+            EndProgram();
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(temp.Read("ErrorLog.txt"), "-End On Line\r\n0\r\n-1\r\n0\r\n0\r\n");
 }
 
 }  // namespace

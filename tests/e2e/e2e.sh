@@ -88,6 +88,15 @@ case $case_name in
         press alt+F4
         expect_clean_end
         ;;
+    no_display)
+        # No display at all: one clear line on standard error and a failure status, never a hang.
+        env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$game" >"$work/out" 2>"$work/err"
+        status=$?
+        [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+        [[ $(wc -l <"$work/err") -eq 1 ]] || fail "expected one line on standard error"
+        grep -q 'window' "$work/err" || fail "the message does not name the window"
+        grep -q 'Init OK' "$work/out" && fail "\"Init OK\" printed although the start failed"
+        ;;
     *)
         fail "unknown case"
         ;;
