@@ -6,6 +6,7 @@
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
 #include "platform/clock.h"
+#include "platform/debugger.h"
 #include "platform/window.h"
 
 FrameClock frameClock;
@@ -37,6 +38,8 @@ RtNumber ClockNow() { return renderer2d ? renderer2d->Now() : platform::NowMs();
 
 void PresentFrame() {
     VavaDARazuruvo* renderer = renderer2d;
+    // Once a frame is cheap enough to notice a debugger that attached or went away.
+    platform::RefreshDebuggerPresent();
     // A debug build keeps its window in front, so the game is seen again after a debugger stop.
     if (projectSettings.debugMode && renderer) platform::RaiseWindow(renderer->Window());
 

@@ -12,6 +12,7 @@
 #include "core/window_commands.h"
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
+#include "platform/debugger.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -49,6 +50,7 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
                 std::string_view title) {
     autoPause = 1;
     SetShutdownRoutine(ShutdownRuntime);
+    platform::RefreshDebuggerPresent();
 
     // Each run starts with no error log. This happens before the renderer is created, so that the
     // renderer's own log lines (a software GL) are kept for the run that wrote them.

@@ -1,0 +1,3 @@
+#include "core/registry.h"
+
+constinit GlobalRegistry globalRegistry{};
