@@ -1,0 +1,54 @@
+// GL entry points beyond GL 1.1, looked up at run time once a context is current. A missing one stays null
+// and the feature that needs it is skipped.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string_view>
+
+struct GlEntryPoints {
+    // Multitexture and buffer objects.
+    PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+    PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
+    PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
+    PFNGLGENBUFFERSARBPROC glGenBuffersARB = nullptr;
+    PFNGLBINDBUFFERARBPROC glBindBufferARB = nullptr;
+    PFNGLBUFFERDATAARBPROC glBufferDataARB = nullptr;
+    PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB = nullptr;
+    PFNGLMAPBUFFERARBPROC glMapBufferARB = nullptr;
+    PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB = nullptr;
+    PFNGLGETBUFFERPARAMETERIVARBPROC glGetBufferParameterivARB = nullptr;
+    // Shader objects.
+    PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB = nullptr;
+    PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
+    PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB = nullptr;
+    PFNGLSHADERSOURCEARBPROC glShaderSourceARB = nullptr;
+    PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;
+    PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB = nullptr;
+    PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
+    PFNGLGETINFOLOGARBPROC glGetInfoLogARB = nullptr;
+    PFNGLLINKPROGRAMARBPROC glLinkProgramARB = nullptr;
+    PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
+    PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
+    PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
+    PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
+    // Framebuffer objects (render targets).
+    PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
+    PFNGLDELETERENDERBUFFERSEXTPROC glDeleteRenderbuffersEXT = nullptr;
+    PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
+    PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
+    PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
+    PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffersEXT = nullptr;
+    PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
+};
+
+// One table for the process, shared by the 2D and 3D renderers.
+extern GlEntryPoints glEntryPoints;
+
+// Fills the table for the current context. The multitexture and shader groups are fetched only when the
+// extension string names them (plain substring search); the framebuffer group always.
+void LookUpGlEntryPoints(std::string_view extensions);

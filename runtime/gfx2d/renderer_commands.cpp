@@ -1,0 +1,25 @@
+// The renderer's game-facing commands.
+#include <GL/gl.h>
+
+#include "gfx2d/renderer.h"
+
+VavaDARazuruvo* renderer2d = nullptr;
+
+void SetFrameRate(RtNumber fps) {
+    if (renderer2d) renderer2d->framePeriod = FramePeriodFor(TruncateToInt(fps));
+}
+
+RtNumber IsFullScreen() {
+    return renderer2d && renderer2d->fullScreen ? 1 : 0;
+}
+
+void GetScreenSize(RtNumber& width, RtNumber& height) {
+    width = renderer2d ? renderer2d->width : 0;
+    height = renderer2d ? renderer2d->height : 0;
+}
+
+void ClearScreen() {
+    if (!renderer2d) return;
+    renderer2d->ClearBackgroundSet(0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "gfx2d/frame_pacing.h"
+
+namespace {
+
+constexpr double kPeriod60 = 1000.0 / 60.0;
+
+TEST(FramePeriod, FollowsTheFrameRateAndFallsBackToTwoMilliseconds) {
+    struct Case {
+        int32_t fps;
+        double period;
+    };
+    for (const Case& c :
+         std::vector<Case>{{60, kPeriod60}, {1, 1000.0}, {500, 2.0}, {0, 2.0}, {-1, 2.0}, {INT32_MIN, 2.0}}) {
+        EXPECT_DOUBLE_EQ(FramePeriodFor(c.fps), c.period) << "fps " << c.fps;
+    }
+}
+
+TEST(AdvanceFrameTime, SkipsMissedPeriodsAndNeverHurries) {
+    struct Case {
+        const char* what;
+        double next, period, now, expected;
+    };
+    const std::vector<Case> cases = {
+        {"on time: one period on", 1000, kPeriod60, 1000.5, 1000 + kPeriod60},
+        {"called early: still one period on", 1000, kPeriod60, 990, 1000 + kPeriod60},
+        {"a 50 ms frame at 60 fps", 1000, kPeriod60, 1051, 1000 + 4 * kPeriod60},
+        {"late by exactly whole periods", 1000, 10, 1030, 1030},
+        {"2 ms period after a long stall", 0, 2.0, 2e9 + 1, 2e9 + 2},
+    };
+    for (const Case& c : cases) {
+        const double next = AdvanceFrameTime(c.next, c.period, c.now);
+        EXPECT_NEAR(next, c.expected, 1e-6) << c.what;
+        // The first boundary not before now: never before it, and no further than one period beyond.
+        EXPECT_GE(next, c.now) << c.what;
+        EXPECT_LT(next - std::max(c.now, c.next), c.period + 1e-6) << c.what;
+        // It stays on the grid of the old frame time.
+        const double periods = (next - c.next) / c.period;
+        EXPECT_NEAR(periods, std::round(periods), 1e-6) << c.what;
+    }
+}
+
+// A clock that moves only when read or slept on, and a log of what the wait did.
+class FakeWaitHooks : public FrameWaitHooks {
+  public:
+    explicit FakeWaitHooks(double start, double overshoot) : now_(start), overshoot_(overshoot) {}
+    double Now() override {
+        now_ += 0.001;  // each read costs a microsecond
+        return now_;
+    }
+    void Sleep(double milliseconds) override {
+        EXPECT_GT(milliseconds, 0.0);
+        EXPECT_LE(milliseconds, kFrameWaitSliceMs);
+        sleeps.push_back({now_, milliseconds});
+        now_ += milliseconds + overshoot_;
+        events.push_back('s');
+    }
+    void DispatchMessages() override {
+        dispatchTimes.push_back(now_);
+        events.push_back('d');
+    }
+    struct SleepCall {
+        double at, duration;
+    };
+    std::vector<SleepCall> sleeps;
+    std::vector<double> dispatchTimes;
+    std::string events;
+
+  private:
+    double now_;
+    double overshoot_;
+};
+
+TEST(WaitForFrameTime, SleepsUntilTheLastStretchAndKeepsDispatching) {
+    struct Case {
+        const char* what;
+        double waitMs;  // frame time minus the start
+        double overshoot;
+        bool sleeps;
+    };
+    const std::vector<Case> cases = {
+        {"already late", -3, 0.05, false},
+        {"inside the spin stretch", 0.5 * kFrameWaitSpinMs, 0.05, false},
+        {"a whole frame", kPeriod60, 0.05, true},
+        {"a whole frame, sleeps overshooting a lot", kPeriod60, 0.4, true},
+    };
+    for (const Case& c : cases) {
+        const double start = 5000;
+        const double frameTime = start + c.waitMs;
+        FakeWaitHooks hooks(start, c.overshoot);
+        const double left = WaitForFrameTime(frameTime, hooks);
+
+        EXPECT_GT(left, frameTime) << c.what;
+        EXPECT_LT(left, std::max(frameTime, start) + 0.01) << c.what << ": the spin ends at once";
+        EXPECT_EQ(!hooks.sleeps.empty(), c.sleeps) << c.what;
+        for (const auto& sleep : hooks.sleeps) {
+            // No sleep reaches into the spun stretch before the frame time.
+            EXPECT_LE(sleep.at + sleep.duration, frameTime - kFrameWaitSpinMs + 1e-9) << c.what;
+        }
+        ASSERT_FALSE(hooks.dispatchTimes.empty()) << c.what;
+        EXPECT_EQ(hooks.events.back(), 'd') << c.what << ": messages are dispatched just before leaving";
+        double previous = start;
+        for (double at : hooks.dispatchTimes) {
+            EXPECT_LE(at - previous, kFrameWaitSliceMs + c.overshoot + 0.01) << c.what;
+            previous = at;
+        }
+    }
+}
+
+}  // namespace
