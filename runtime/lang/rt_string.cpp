@@ -1,0 +1,178 @@
+#include "lang/rt_string.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/error_state.h"
+#include "lang/number_text.h"
+
+const char SharedEmptyText[1] = {'\0'};
+
+namespace {
+
+// The largest length whose block size (the next multiple of 512 above it) still fits 32 bits.
+constexpr uint64_t kMaxLength = UINT32_MAX - RtString::kBlockSize;
+
+// Lengths past what a block can hold end the program like a failed allocation, through the end path
+// rather than by wrapping the size around.
+uint32_t CheckedLength(uint64_t length) {
+    if (length > kMaxLength) RaiseRuntimeError(kErrorArgument);
+    return static_cast<uint32_t>(length);
+}
+
+}  // namespace
+
+RtString::RtString(const char* text) : RtString() {
+    Assign(text);
+}
+
+RtString::RtString(const RtString& other) : RtString() {
+    Place(0, other.CStr(), other.length, other.length);
+}
+
+RtString::RtString(RtInt value) : RtString() {
+    Assign(value);
+}
+
+RtString::RtString(float value) : RtString() {
+    Assign(value);
+}
+
+RtString::RtString(RtNumber value) : RtString() {
+    Assign(value);
+}
+
+RtString::RtString(RtString&& other) noexcept
+    : chars(other.chars), capacity(other.capacity), length(other.length) {
+    other.chars = const_cast<char*>(SharedEmptyText);
+    other.capacity = 0;
+    other.length = 0;
+}
+
+RtString::~RtString() {
+    if (OwnsBlock()) delete[] chars;
+    chars = nullptr;
+    capacity = 0;
+    length = 0;
+}
+
+char* RtString::Grow(uint32_t n) {
+    if (n < capacity) return nullptr;
+    const uint32_t size = CheckedLength(n) / kBlockSize * kBlockSize + kBlockSize;
+    char* block = new (std::nothrow) char[size];
+    if (block == nullptr) RaiseRuntimeError(kErrorArgument);
+    char* old = OwnsBlock() ? chars : nullptr;
+    if (old != nullptr) std::memcpy(block, old, length);
+    block[old != nullptr ? length : 0] = '\0';
+    chars = block;
+    capacity = size;
+    return old;
+}
+
+void RtString::Reserve(uint32_t n) {
+    delete[] Grow(n);
+}
+
+char* RtString::ReserveForWrite(uint32_t n) {
+    Reserve(n);
+    return chars;
+}
+
+void RtString::RecountLength() {
+    length = 0;
+    if (!OwnsBlock()) return;
+    // A platform call may fill the whole block without a terminator: the last byte becomes the terminator.
+    while (length + 1 < capacity && chars[length] != '\0') ++length;
+    chars[length] = '\0';
+}
+
+void RtString::Place(uint32_t at, const char* source, uint32_t count, uint32_t newLength) {
+    char* old = Grow(newLength);
+    // The source may lie in the old block (freed only below) or overlap the present one.
+    std::memmove(chars + at, source, count);
+    chars[newLength] = '\0';
+    length = newLength;
+    delete[] old;
+}
+
+RtString& RtString::Assign(const char* text) {
+    if (text == nullptr) text = SharedEmptyText;
+    const uint32_t n = CheckedLength(std::strlen(text));
+    Place(0, text, n, n);
+    return *this;
+}
+
+RtString& RtString::Assign(const RtString& other) {
+    if (&other != this) Place(0, other.CStr(), other.length, other.length);
+    return *this;
+}
+
+RtString& RtString::Assign(RtInt value) {
+    char text[kNumberTextSize];
+    const auto n = static_cast<uint32_t>(FormatIntText(value, text));
+    Place(0, text, n, n);
+    return *this;
+}
+
+RtString& RtString::Assign(float value) {
+    return Assign(static_cast<RtNumber>(value));
+}
+
+RtString& RtString::Assign(RtNumber value) {
+    char text[kNumberTextSize];
+    const auto n = static_cast<uint32_t>(FormatNumberText(value, text));
+    Place(0, text, n, n);
+    return *this;
+}
+
+RtString& RtString::Append(const char* text) {
+    if (text == nullptr) return *this;
+    const uint64_t n = std::strlen(text);
+    Place(length, text, static_cast<uint32_t>(n), CheckedLength(length + n));
+    return *this;
+}
+
+RtString& RtString::Append(const RtString& other) {
+    const uint32_t n = other.length;  // read before this string's length changes when other is this
+    Place(length, other.CStr(), n, CheckedLength(uint64_t{length} + n));
+    return *this;
+}
+
+RtString& RtString::Append(RtInt value) {
+    char text[kNumberTextSize];
+    FormatIntText(value, text);
+    return Append(static_cast<const char*>(text));
+}
+
+RtString& RtString::Append(float value) {
+    return Append(static_cast<RtNumber>(value));
+}
+
+RtString& RtString::Append(RtNumber value) {
+    char text[kNumberTextSize];
+    FormatNumberText(value, text);
+    return Append(static_cast<const char*>(text));
+}
+
+RtInt RtString::CharCodeAt(RtInt position) const {
+    if (position < 0 || static_cast<uint32_t>(position) >= length) return 0;
+    return static_cast<int8_t>(chars[position]);
+}
+
+void RtString::SetCharAt(RtInt position, RtInt code) {
+    if (position < 0 || static_cast<uint32_t>(position) >= length) return;
+    chars[position] = static_cast<char>(code & 0xFF);
+}
+
+void RtString::TruncateAt(RtInt position) {
+    // Never into the shared empty text, never past the block.
+    if (!OwnsBlock() || position < 0 || static_cast<uint32_t>(position) >= capacity) return;
+    chars[position] = '\0';
+    RecountLength();
+}
+
+void RtString::TrimTrailingControls() {
+    const uint32_t before = length;
+    while (length > 0 && static_cast<int8_t>(chars[length - 1]) <= 31) --length;
+    if (length != before) chars[length] = '\0';
+}
