@@ -1,0 +1,118 @@
+// Keyboard and mouse as the input layer sees them: a device layer (keyboard and mouse devices with
+// cooperative levels, acquisition and state snapshots) that may be missing, and the desktop's own services
+// (cursor, virtual-key state, key translation) that are always there and serve as the fallbacks.
+// Everything here is an interface, so the input logic can run on a fake without any display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/window.h"
+
+namespace platform {
+
+// Cooperative level bits of a device.
+constexpr int32_t kCooperativeExclusive = 1;
+constexpr int32_t kCooperativeNonExclusive = 2;
+constexpr int32_t kCooperativeForeground = 4;
+
+struct CursorPoint {
+    int32_t x = 0, y = 0;
+    bool operator==(const CursorPoint&) const = default;
+};
+
+class InputDevice {
+  public:
+    InputDevice() = default;
+    virtual ~InputDevice() = default;
+    InputDevice(const InputDevice&) = delete;
+    InputDevice& operator=(const InputDevice&) = delete;
+
+    // Binds the device to a window; false when the window is unknown.
+    virtual bool SetCooperativeLevel(WindowHandle window, int32_t level) = 0;
+    // The device delivers state only while acquired.
+    virtual bool Acquire() = 0;
+    virtual void Unacquire() = 0;
+};
+
+class KeyboardDevice : public InputDevice {
+  public:
+    // Key codes 0..255 in the device's code set; bit 7 set means down. False when not acquired.
+    virtual bool GetDeviceState(uint8_t (&keys)[256]) = 0;
+};
+
+// Relative motion since the previous read, the wheel in 120ths of a notch (positive away from the user),
+// and four buttons (bit 7 set: pressed).
+struct MouseDeviceState {
+    int32_t lX = 0, lY = 0, lZ = 0;
+    uint8_t buttons[4] = {};
+};
+static_assert(sizeof(MouseDeviceState) == 16);
+
+class MouseDevice : public InputDevice {
+  public:
+    // Exclusive level: the system pointer is hidden and captured while acquired.
+    virtual bool GetDeviceState(MouseDeviceState& state) = 0;
+};
+
+// Joysticks join the device layer later; the input state already keeps their table.
+class JoystickDevice : public InputDevice {};
+
+class InputDeviceSystem {
+  public:
+    InputDeviceSystem() = default;
+    virtual ~InputDeviceSystem() = default;
+    InputDeviceSystem(const InputDeviceSystem&) = delete;
+    InputDeviceSystem& operator=(const InputDeviceSystem&) = delete;
+
+    // Null when the device cannot be created.
+    virtual std::unique_ptr<KeyboardDevice> CreateKeyboard() = 0;
+    virtual std::unique_ptr<MouseDevice> CreateMouse() = 0;
+};
+
+// Virtual-key codes of the mouse buttons, as the desktop reports them in its key state.
+constexpr int kVirtualKeyLeftButton = 1;
+constexpr int kVirtualKeyRightButton = 2;
+constexpr int kVirtualKeyMiddleButton = 4;
+
+class InputHost {
+  public:
+    InputHost() = default;
+    virtual ~InputHost() = default;
+    InputHost(const InputHost&) = delete;
+    InputHost& operator=(const InputHost&) = delete;
+
+    // Null when there is no device layer; input then runs wholly on the services below.
+    virtual std::unique_ptr<InputDeviceSystem> CreateDeviceSystem() = 0;
+
+    // The system cursor in screen coordinates.
+    virtual CursorPoint GetCursorPos() = 0;
+    virtual void SetCursorPos(CursorPoint screen) = 0;
+    // Conversions between screen and a window's client area; the point is unchanged for an unknown window.
+    virtual CursorPoint ScreenToClient(WindowHandle window, CursorPoint screen) = 0;
+    virtual CursorPoint ClientToScreen(WindowHandle window, CursorPoint client) = 0;
+    virtual void SetArrowCursor() = 0;
+
+    // The virtual-key state, bit 7 set for keys down. False when it cannot be read.
+    virtual bool GetKeyboardState(uint8_t (&virtualKeys)[256]) = 0;
+    // Bit 15 set while the virtual key is down, bit 0 set when it was pressed since the previous query.
+    virtual int16_t GetAsyncKeyState(int virtualKey) = 0;
+    // Drops queued key events, so nothing else sees them while the keyboard device owns the keyboard. The
+    // keyboard read calls it every frame.
+    virtual void DiscardKeyMessages() = 0;
+    // The character a key code types in the keyboard layout, unshifted; 0 when it types none.
+    virtual int TranslateKeyCode(int code) = 0;
+};
+
+// The host of this machine (SDL). The device layer exists only while SDL's video subsystem is initialised.
+InputHost& SystemInputHost();
+
+// Tables of the system host, open for tests. Scan codes are USB HID usage ids (SDL's scancode numbers).
+// The device key code of a scan code; 0 when it has none.
+int KeyCodeForScancode(int scancode);
+// The virtual-key code of a key event (layout keycode and scan code); 0 when it has none.
+int VirtualKeyForKey(int32_t keycode, int scancode);
+// The unshifted character of a device key code on the US layout; 0 when it types none.
+int UsLayoutCharacter(int code);
+
+}  // namespace platform

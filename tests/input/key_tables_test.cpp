@@ -1,0 +1,84 @@
+// The tables of the system input host, and the host itself where no display is needed.
+#include <gtest/gtest.h>
+
+#include "input/input_state.h"
+#include "platform/input_devices.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Scan codes are USB HID usage ids.
+TEST(InputKeyTables, ScanCodesGiveDeviceKeyCodes) {
+    const struct {
+        int scancode, code;
+        const char* key;
+    } cases[] = {
+        {41, 1, "Escape"},     {30, 2, "1"},          {39, 11, "0"},
+        {45, 12, "-"},         {42, 14, "Backspace"}, {43, 15, "Tab"},
+        {20, 16, "Q"},         {28, 21, "Y"},         {40, 28, "Return"},
+        {224, 29, "LCtrl"},    {4, 30, "A"},          {53, 41, "`"},
+        {225, 42, "LShift"},   {49, 43, "\\"},        {29, 44, "Z"},
+        {16, 50, "M"},         {56, 53, "/"},         {229, 54, "RShift"},
+        {85, 55, "KP *"},      {226, 56, "LAlt"},     {44, 57, "Space"},
+        {57, 58, "CapsLock"},  {58, 59, "F1"},        {61, 62, "F4"},
+        {67, 68, "F10"},       {83, 69, "NumLock"},   {95, 71, "KP 7"},
+        {86, 74, "KP -"},      {87, 78, "KP +"},      {98, 82, "KP 0"},
+        {99, 83, "KP ."},      {100, 86, "ISO \\"},   {68, 87, "F11"},
+        {69, 88, "F12"},       {88, 156, "KP Enter"}, {228, 157, "RCtrl"},
+        {84, 181, "KP /"},     {230, 184, "RAlt"},    {74, 199, "Home"},
+        {82, 200, "Up"},       {75, 201, "PageUp"},   {80, 203, "Left"},
+        {79, 205, "Right"},    {77, 207, "End"},      {81, 208, "Down"},
+        {78, 209, "PageDown"}, {73, 210, "Insert"},   {76, 211, "Delete"},
+        {227, 219, "LGui"},    {231, 220, "RGui"},    {101, 221, "Menu"},
+        {0, 0, "none"},        {-1, 0, "negative"},   {100000, 0, "beyond the table"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::KeyCodeForScancode(c.scancode), c.code) << c.key;
+}
+
+// Key events name the layout's key (SDL keycode: the character, or the scan code with bit 30 set) and
+// its position.
+TEST(InputKeyTables, KeyEventsGiveVirtualKeys) {
+    constexpr int32_t kNoCharacter = 1 << 30;
+    const struct {
+        int32_t keycode;
+        int scancode, virtualKey;
+        const char* key;
+    } cases[] = {
+        {'q', 20, 81, "Q"},
+        {'z', 28, 90, "Z where US has Y"},
+        {'1', 30, 49, "1"},
+        {';', 51, 186, ";"},
+        {'\'', 52, 222, "'"},
+        {27, 41, 27, "Escape"},
+        {' ', 44, 32, "Space"},
+        {127, 76, 46, "Delete"},
+        {kNoCharacter | 225, 225, 160, "LShift"},
+        {kNoCharacter | 230, 230, 165, "RAlt"},
+        {kNoCharacter | 61, 61, 115, "F4"},
+        {kNoCharacter | 88, 88, 13, "KP Enter"},
+        {kNoCharacter | 98, 98, 96, "KP 0"},
+        {252, 47, 219, "a character of another layout: the US key at its position"},
+        {0, 0, 0, "nothing"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::VirtualKeyForKey(c.keycode, c.scancode), c.virtualKey) << c.key;
+}
+
+// Unit tests run without a display: the system host then offers no device layer.
+TEST(SystemInputHost, WithoutVideoInputRunsOnTheFallbacks) {
+    ScopedTempFolder temp;
+    UseInputHost(nullptr);
+    InputState state;
+    ClearInput(state);
+    InitInput(state, 1, nullptr, true);
+    EXPECT_EQ(temp.Read("ErrorLog.txt"), "No DX_Input\r\n");
+    EXPECT_EQ(state.keyboardDevice, nullptr);
+    ReadKeyboard(state);
+    EXPECT_FALSE(KeyIsDown(state, 1));
+    MouseSample sample{};
+    EXPECT_EQ(ReadMouse(state, sample), 1);
+    EXPECT_EQ(ReadTypedChar(state), 0);
+    ReleaseInput(state);
+}
+
+}  // namespace
