@@ -207,7 +207,17 @@ class SdlInputHost final : public InputHost {
 
     CursorPoint GetCursorPos() override {
         CursorPoint point;
-        if (VideoUp()) SDL_GetGlobalMouseState(&point.x, &point.y);
+        if (!VideoUp()) return point;
+        // Over a window of ours the window's own motion events are the freshest source: the desktop-wide
+        // query may answer from a cache that only raw device motion refreshes (synthetic pointer moves
+        // leave it stale).
+        if (SDL_Window* focus = SDL_GetMouseFocus(); focus && !SDL_GetRelativeMouseMode()) {
+            int windowX = 0, windowY = 0;
+            SDL_GetWindowPosition(focus, &windowX, &windowY);
+            SDL_GetMouseState(&point.x, &point.y);
+            return {point.x + windowX, point.y + windowY};
+        }
+        SDL_GetGlobalMouseState(&point.x, &point.y);
         return point;
     }
 
