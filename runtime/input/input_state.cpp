@@ -1,6 +1,7 @@
 #include "input/input_state.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "core/error_log.h"
 
@@ -17,8 +18,8 @@ struct KeyRun {
     std::initializer_list<uint16_t> virtualKeys;  // for firstCode, firstCode + 1, ...
 };
 
-// Used when there is no keyboard device. The letter rows follow a QWERTZ layout (code 21 tests Z, code 44
-// tests Y); games written for this key map rely on it.
+// Used when there is no keyboard device. The letter rows follow a QWERTZ layout: code 21 tests Z and code 44
+// tests Y.
 constexpr std::array<uint16_t, 256> BuildFallbackKeyMap() {
     const KeyRun runs[] = {
         {0, {13, 27, 49, 50, 51, 52, 53, 54, 55, 56, 57, 48, 219, 221, 8, 9}},

@@ -157,13 +157,16 @@ constexpr ScancodeKey kDeviceKeys[] = {
     {SDL_SCANCODE_MEDIASELECT, 237},
 };
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildScancodeTable() {
-    std::array<uint8_t, SDL_NUM_SCANCODES> table{};
-    for (const ScancodeKey& key : kDeviceKeys) table[key.scancode] = static_cast<uint8_t>(key.code);
+using ScancodeTable = std::array<uint8_t, SDL_NUM_SCANCODES>;
+
+template <size_t N>
+constexpr ScancodeTable BuildScancodeTable(const ScancodeKey (&keys)[N]) {
+    ScancodeTable table{};
+    for (const ScancodeKey& key : keys) table[key.scancode] = static_cast<uint8_t>(key.code);
     return table;
 }
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kScancodeToCode = BuildScancodeTable();
+constexpr ScancodeTable kScancodeToCode = BuildScancodeTable(kDeviceKeys);
 
 // Virtual keys of the keys that do not type a character (or type the same one on every layout).
 constexpr ScancodeKey kVirtualKeysByPosition[] = {
@@ -239,14 +242,7 @@ constexpr ScancodeKey kVirtualKeysByPosition[] = {
     {SDL_SCANCODE_F24, 135},
 };
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildVirtualKeyTable() {
-    std::array<uint8_t, SDL_NUM_SCANCODES> table{};
-    for (const ScancodeKey& key : kVirtualKeysByPosition)
-        table[key.scancode] = static_cast<uint8_t>(key.code);
-    return table;
-}
-
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kScancodeToVirtualKey = BuildVirtualKeyTable();
+constexpr ScancodeTable kScancodeToVirtualKey = BuildScancodeTable(kVirtualKeysByPosition);
 
 // The virtual key of a character a key types; 0 for characters without one.
 int VirtualKeyForCharacter(int32_t keycode) {
