@@ -13,9 +13,27 @@ void Fetch(Function& entry, const char* name) {
 
 #define KORVANE_FETCH(name) Fetch(glEntryPoints.name, #name)
 
+std::string extensionString;
+
 }  // namespace
 
+const std::string& GlRendererName() {
+    static bool fetched = false;
+    static std::string name;
+    if (!fetched) {
+        const GLubyte* text = glGetString(GL_RENDERER);
+        name = text ? reinterpret_cast<const char*>(text) : "";
+        fetched = true;
+    }
+    return name;
+}
+
+const std::string& GlExtensionString() {
+    return extensionString;
+}
+
 void LookUpGlEntryPoints(std::string_view extensions) {
+    extensionString = extensions;
     if (extensions.find("GL_ARB_multitexture") != std::string_view::npos) {
         KORVANE_FETCH(glActiveTextureARB);
         KORVANE_FETCH(glMultiTexCoord2fARB);

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <string>
 #include <string_view>
 
 struct GlEntryPoints {
@@ -52,3 +53,8 @@ extern GlEntryPoints glEntryPoints;
 // Fills the table for the current context. The multitexture and shader groups are fetched only when the
 // extension string names them (plain substring search); the framebuffer group always.
 void LookUpGlEntryPoints(std::string_view extensions);
+
+// The GL renderer name, fetched once per process from the current context, and the extension string the
+// latest lookup searched.
+const std::string& GlRendererName();
+const std::string& GlExtensionString();

@@ -15,8 +15,6 @@ constexpr const char* kWindowClassName = "Korvane";
 bool windowClassRegistered = false;
 platform::WindowProc rendererProcedure = nullptr;
 bool softwareWarningShown = false;
-bool rendererNameFetched = false;
-std::string rendererName;
 
 constexpr const char* kSoftwareWarningCaption = "!!OpenGL Software Emulation!!";
 constexpr const char* kSoftwareWarningText =
@@ -106,12 +104,7 @@ bool VavaDARazuruvo::CreateWindowAndContext(int32_t requestedSamples) {
 
 void VavaDARazuruvo::CheckSoftwareRenderer() {
     if (softwareWarningShown) return;
-    if (!rendererNameFetched) {
-        const GLubyte* name = glGetString(GL_RENDERER);
-        rendererName = name ? reinterpret_cast<const char*>(name) : "";
-        rendererNameFetched = true;
-    }
-    if (!IsSoftwareRendererName(rendererName)) return;
+    if (!IsSoftwareRendererName(GlRendererName())) return;
     softwareWarningShown = true;
     std::fprintf(stderr, "%s\n%s\n", kSoftwareWarningCaption, kSoftwareWarningText);
     AppendErrorLogLine("OpenGL Software Emulation");

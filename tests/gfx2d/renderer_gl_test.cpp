@@ -95,6 +95,8 @@ TEST(RendererExtensions, MesaOffersFramebufferAndMultitextureEntryPoints) {
     EXPECT_NE(glEntryPoints.glRenderbufferStorageEXT, nullptr);
     EXPECT_NE(glEntryPoints.glActiveTextureARB, nullptr);
     EXPECT_NE(glEntryPoints.glGenBuffersARB, nullptr);
+    EXPECT_NE(GlExtensionString().find("GL_ARB_multitexture"), std::string::npos);
+    EXPECT_TRUE(IsSoftwareRendererName(GlRendererName())) << GlRendererName();
     // Called through the table, the entry points work.
     GLuint framebuffer = 0;
     glEntryPoints.glGenFramebuffersEXT(1, &framebuffer);

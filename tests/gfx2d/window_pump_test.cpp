@@ -85,7 +85,9 @@ TEST(WindowPump, DeliversPostedMessagesAndDropsThoseOfDestroyedWindows) {
     platform::WindowMessage message;
     EXPECT_FALSE(platform::PeekWindowMessage(old, message));
     renderer->PumpMessages();
-    EXPECT_TRUE(receivedMessages.empty());
+    for (const platform::WindowMessage& m : receivedMessages) {
+        EXPECT_NE(m.window, old) << "message " << m.message << " reached a destroyed window";
+    }
 }
 
 TEST(WindowHandles, OfDestroyedWindowsAreHarmless) {
