@@ -29,8 +29,6 @@ std::string ProgramFolder(std::string_view programFile) {
 
 namespace {
 
-constexpr int kShowHidden = 0;   // the show command that starts the game unseen
-constexpr int kShowNormal = 1;
 
 void SetAllFrameTimes(RtNumber now) {
     frameClock.currentFrameStart = now;
@@ -146,21 +144,4 @@ void EndAndRun(std::string_view commandLineText) {
     platform::StartProgram(commandLineText);
     std::fflush(nullptr);
     std::exit(0);
-}
-
-void RunProgram(int argc, char** argv, const ProjectSettings& settings, std::string_view title) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
-        line += argv[i];
-    }
-    commandLine = line;
-    projectSettings = settings;
-
-    InitRuntime(nullptr, nullptr, commandLine, kShowNormal, title);
-
-    errorState.errorCode = 0;
-    errorState.errorLine = 0;
-    errorState.currentLine = 0;
-    GameMain();
 }

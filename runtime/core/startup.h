@@ -15,6 +15,10 @@ std::string ProgramFolder(std::string_view programFile);
 // The game's main routine; it never returns.
 [[noreturn]] void GameMain();
 
+// Show commands: the window starts hidden, or shown normally.
+constexpr int kShowHidden = 0;
+constexpr int kShowNormal = 1;
+
 // Creates every runtime object in the fixed order and shows the loading screen. Returns 0 in every case.
 int InitRuntime(void* instance, void* previousInstance, std::string_view commandLineText, int showCommand,
                 std::string_view title);

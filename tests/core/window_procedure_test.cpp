@@ -65,7 +65,9 @@ TEST(WindowProcedureDeathTest, CloseActionsEndTheProgramWithTheErrorStateKept) {
         EXPECT_EXIT(
             {
                 projectSettings.debugMode = 1;
-                errorState = {.errorCode = 3, .errorLine = 10, .currentModule = 0, .currentLine = 20};
+                errorState.errorCode = 3;
+                errorState.errorLine = 10;
+                errorState.currentLine = 20;
                 if (closeCommand) {
                     Send(platform::kMessageSysCommand, closeCommand);
                 } else {
