@@ -76,8 +76,9 @@ std::size_t FormatNumberText(RtNumber value, char* out) {
 
     // Whole numbers below 1e10 are the common case (counts, slots, level numbers): their ten-digit text
     // is exact, so skip the general digit generation.
-    if (value < 1e10 && value == std::trunc(value)) {
-        return Finish(out, WriteDigits(static_cast<uint64_t>(value), p));
+    if (value < 1e10) {
+        const auto whole = static_cast<uint64_t>(value);
+        if (static_cast<double>(whole) == value) return Finish(out, WriteDigits(whole, p));
     }
 
     // Ten significant digits, correctly rounded: "d.ddddddddde[+-]xx". The exponent is that of the rounded

@@ -1,6 +1,8 @@
 #include "lang/rt_array.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -18,11 +20,14 @@ ArrayShape ComputeArrayShape(RtNumber e1, RtNumber e2, RtNumber e3, RtNumber e4,
     ArrayShape shape{};
     shape.forceNew = e1 < 1;  // also -infinity
     if (shape.forceNew) e1 = 0;
-    // Unused trailing extents count as 1; the product is taken in floating point, as given.
-    const double count = std::trunc(e1 * std::max(e2, 1.0) * std::max(e3, 1.0) * std::max(e4, 1.0));
-    // need = count rounded down to a whole block, plus one block: always above count.
-    const double need = std::floor(count / granularity) * granularity + granularity;
-    if (need > 2147483647.0 || need * static_cast<double>(elementSize) > kMaxStorageBytes) {
+    // Unused trailing extents count as 1; the product is taken in floating point, as given, and truncated.
+    const double product = e1 * std::max(e2, 1.0) * std::max(e3, 1.0) * std::max(e4, 1.0);
+    if (!(product < 2147483648.0)) RaiseRuntimeError(kErrorArgument);
+    const auto count = static_cast<int64_t>(product);
+    // need = count rounded down to a whole block, plus one block: always above count. Granularities are
+    // powers of two.
+    const int64_t need = (count & -int64_t{granularity}) + granularity;
+    if (need > INT32_MAX || static_cast<double>(need) * static_cast<double>(elementSize) > kMaxStorageBytes) {
         RaiseRuntimeError(kErrorArgument);
     }
     shape.need = static_cast<int32_t>(need);

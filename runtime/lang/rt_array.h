@@ -30,7 +30,7 @@ struct NoInlineStore {};
 template <ArrayElementKind T>
 struct RtArray {
     static constexpr bool kNumbers = std::is_same_v<T, RtNumber>;
-    // Storage grows in blocks of this many elements.
+    // Storage grows in blocks of this many elements (a power of two).
     static constexpr int32_t kGranularity = kNumbers ? 8 : 64;
     static constexpr int32_t kInlineCount = 16;
 
@@ -172,25 +172,26 @@ void CopyOverlap(RtArray<T>& from, RtArray<T>& to, const int32_t (&overlap)[4]) 
 // A one-dimensional heap array whose block size stays the same is resized in place: the result is the
 // one a fresh block would give (kept overlap, zeros after it) without the copy per push.
 template <class T>
-bool ResizeInPlace(RtArray<T>& array, const ArrayShape& shape) {
-    if (array.data == nullptr || array.UsesInlineStore() || shape.forceNew || shape.need != array.capacity ||
-        shape.dimCount > 1 || array.dimCount > 1 || array.size2 != 0 || array.size3 != 0 ||
-        array.size4 != 0) {
+bool ResizeInPlace(RtArray<T>& array, int32_t newCount, int32_t need) {
+    if (array.data == nullptr || array.UsesInlineStore() || need != array.capacity || newCount < 1 ||
+        array.dimCount > 1 || array.size2 != 0 || array.size3 != 0 || array.size4 != 0) {
         return false;
     }
     const int32_t oldCount = array.size1;
-    const int32_t newCount = shape.size[0];
     for (int32_t i = std::min(oldCount, newCount); i < std::max(oldCount, newCount); ++i) {
         ResetArrayElement(array.data[i]);
     }
-    SetArrayShape(array, shape);
+    array.dimCount = 1;
+    array.size1 = array.stride2 = newCount;
+    array.stride3 = array.stride4 = 0;
     return true;
 }
 
 // Like DimArray, but elements within both the old and the new extents keep their values.
 template <class T>
 void RedimArray(RtArray<T>& array, RtNumber e1, RtNumber e2 = 0, RtNumber e3 = 0, RtNumber e4 = 0) {
-    if (ResizeInPlace(array, ComputeArrayShape(e1, e2, e3, e4, RtArray<T>::kGranularity, sizeof(T)))) return;
+    const ArrayShape shape = ComputeArrayShape(e1, e2, e3, e4, RtArray<T>::kGranularity, sizeof(T));
+    if (!shape.forceNew && shape.dimCount == 1 && ResizeInPlace(array, shape.size[0], shape.need)) return;
     RtArray<T> fresh;
     DimArray(fresh, e1, e2, e3, e4);
     if (array.dimCount > 0) {
@@ -257,8 +258,11 @@ template <class T>
 void ArrayPush(RtArray<T>& array, const T& element) {
     if (array.size2 != 0) RaiseRuntimeError(kErrorArrayMisuse);
     T copy(element);  // the element may live in the storage that the resize replaces
-    RedimArray(array, static_cast<RtNumber>(array.size1) + 1);
-    ArrayElement(array, array.size1 - 1) = copy;
+    // size1 stays below 2^31 - 64, so the count cannot overflow.
+    const int32_t count = array.size1 + 1;
+    const int32_t need = (count & -RtArray<T>::kGranularity) + RtArray<T>::kGranularity;
+    if (!ResizeInPlace(array, count, need)) RedimArray(array, count);
+    ArrayElement(array, count - 1) = copy;
 }
 
 // Dimensions the target to the source's extents and copies every element.

@@ -125,11 +125,13 @@ RtString& RtString::Assign(RtNumber value) {
     return *this;
 }
 
-RtString& RtString::Append(const char* text) {
-    if (text == nullptr) return *this;
-    const uint64_t n = std::strlen(text);
+RtString& RtString::AppendBytes(const char* text, uint64_t n) {
     Place(length, text, static_cast<uint32_t>(n), CheckedLength(length + n));
     return *this;
+}
+
+RtString& RtString::Append(const char* text) {
+    return text != nullptr ? AppendBytes(text, std::strlen(text)) : *this;
 }
 
 RtString& RtString::Append(const RtString& other) {
@@ -140,8 +142,7 @@ RtString& RtString::Append(const RtString& other) {
 
 RtString& RtString::Append(RtInt value) {
     char text[kNumberTextSize];
-    FormatIntText(value, text);
-    return Append(static_cast<const char*>(text));
+    return AppendBytes(text, FormatIntText(value, text));
 }
 
 RtString& RtString::Append(float value) {
@@ -150,8 +151,7 @@ RtString& RtString::Append(float value) {
 
 RtString& RtString::Append(RtNumber value) {
     char text[kNumberTextSize];
-    FormatNumberText(value, text);
-    return Append(static_cast<const char*>(text));
+    return AppendBytes(text, FormatNumberText(value, text));
 }
 
 RtInt RtString::CharCodeAt(RtInt position) const {

@@ -79,6 +79,7 @@ class RtString {
     [[nodiscard]] char* Grow(uint32_t n);
     // Grows for a text of `newLength`, copies `count` bytes of `source` to `at` and terminates.
     void Place(uint32_t at, const char* source, uint32_t count, uint32_t newLength);
+    RtString& AppendBytes(const char* text, uint64_t n);
     bool OwnsBlock() const { return chars != nullptr && chars != SharedEmptyText; }
 
     char* chars;        // SharedEmptyText, an owned block, or null once destroyed

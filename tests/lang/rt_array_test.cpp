@@ -190,6 +190,10 @@ TEST(ArrayDeleteAt, LaterSlicesMoveDown) {
     EXPECT_EQ(particles.size1, 2);
     EXPECT_EQ(ArrayElement(particles, 0).x, 1);
     EXPECT_EQ(ArrayElement(particles, 1).colour, 12);
+    // Growing again shows a zero element where the removed last slice was.
+    RedimArray(particles, 3);
+    EXPECT_EQ(ArrayElement(particles, 2).colour, 0);
+    RedimArray(particles, 2);
     ArrayDeleteAt(particles, 1);
     ArrayDeleteAt(particles, 0);
     EXPECT_EQ(particles.size1, 0);
