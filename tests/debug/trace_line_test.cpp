@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -233,8 +232,3 @@ TEST(Debugger, NoSignalWithoutATracer) {
 }
 
 }  // namespace
-
-// This test program never starts the runtime, so its main routine never runs.
-void GameMain() {
-    std::abort();
-}
