@@ -10,7 +10,8 @@
 #include "platform/debugger.h"
 #include "platform/window.h"
 
-constinit DebugBlock debugBlock{};
+// On one cache line: the line hook writes most of it before every statement.
+alignas(64) constinit DebugBlock debugBlock{};
 constinit int32_t breakpointModules[kMaxBreakpoints] = {};
 constinit int32_t breakpointLines[kMaxBreakpoints] = {};
 constinit int32_t routineDepth = 0;
@@ -30,9 +31,10 @@ bool BreakpointAt(int32_t module, int32_t line) {
     return false;
 }
 
+// Stopping at every statement is the start state, so it is tested first.
 bool StopWanted(int32_t module, int32_t line) {
-    if (debugBlock.stepMode != 0 && routineDepth <= stopDepth) return true;
     if (debugBlock.stopAtEveryStatement != 0) return true;
+    if (debugBlock.stepMode != 0 && routineDepth <= stopDepth) return true;
     return BreakpointAt(module, line);
 }
 
@@ -67,6 +69,8 @@ void Report(int32_t module, int32_t line, LocalRegistry* locals) {
     block.breakpointLines = breakpointLines;
     block.stepMode = 0;
 
+    // Without a debugger nobody changes the step mode, so the rest is skipped.
+    if (!platform::IsDebuggerPresent()) return;
     ReportStop(&block);
 
     // The debugger wrote the step mode while the program stood.
