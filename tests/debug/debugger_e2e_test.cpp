@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +28,18 @@ std::string At(int line) {
 std::string EndReport(int code, int errorLine, int currentLine) {
     return "-End On Line\r\n" + std::to_string(code) + "\r\n" + std::to_string(errorLine - 1) + "\r\n" +
            std::to_string(currentLine) + "\r\n0\r\n";
+}
+
+// Windows titled like the program's; RUN_SERIAL keeps other programs' windows away.
+int GameWindows(bool visibleOnly) {
+    const std::string command = std::string("xdotool search ") + (visibleOnly ? "--onlyvisible " : "") +
+                                "--name '^Zephyrine' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    int lines = 0;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) lines += c == '\n';
+    pclose(pipe);
+    return lines;
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -138,6 +151,9 @@ class DebuggerTest : public ::testing::Test {
 TEST_F(DebuggerTest, BreakpointsPrintSetAndKill) {
     Child debugger(Debug());
     EXPECT_EQ(debugger.Next(), "stopped " + At(kLineFirst));  // the first statement stops
+    // The window is hidden while the program stands.
+    EXPECT_EQ(GameWindows(false), 1);
+    EXPECT_EQ(GameWindows(true), 0);
     EXPECT_EQ(debugger.Ask("globals"),
               "globals: score:number total:number never_runs:number flicker:array particles:record");
     EXPECT_EQ(debugger.Ask("break " + At(kLineNeverRuns)), "breakpoint " + At(kLineNeverRuns));
@@ -246,6 +262,10 @@ using ProgramTest = DebuggerTest;
 TEST_F(ProgramTest, RunsFreelyWithoutADebugger) {
     Child program({TRACED_PROGRAM, "frames=120"});
     EXPECT_EQ(program.Next(), "Init OK");
+    for (int look = 0; look < 10; ++look) {
+        EXPECT_EQ(GameWindows(true), 1) << "the window was hidden";
+        usleep(50'000);
+    }
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_TRUE(EndsWith(temp.Read("ErrorLog.txt"), EndReport(0, 0, kLineTestEnd)));
 }
