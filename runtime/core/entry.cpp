@@ -12,10 +12,10 @@ void RunProgram(int argc, char** argv, const ProjectSettings& settings, std::str
         if (i > 1) line += ' ';
         line += argv[i];
     }
-    commandLine = line;
+    commandLine = line.c_str();
     projectSettings = settings;
 
-    InitRuntime(nullptr, nullptr, commandLine, kShowNormal, title);
+    InitRuntime(nullptr, nullptr, commandLine.CStr(), kShowNormal, title);
 
     errorState.errorCode = 0;
     errorState.errorLine = 0;

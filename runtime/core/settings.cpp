@@ -4,5 +4,3 @@ ProjectSettings projectSettings;
 uint8_t autoPause = 0;
 uint8_t pauseFlag = 0;
 uint8_t escapeEndsProgram = 1;
-std::string windowTitle;
-std::string commandLine;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 struct ProjectSettings {
     int32_t screenWidth = 800;
@@ -23,7 +22,3 @@ extern uint8_t autoPause;
 extern uint8_t pauseFlag;
 // Escape ends the program at frame end and in the wait commands.
 extern uint8_t escapeEndsProgram;
-// The window title without the pause suffix.
-extern std::string windowTitle;
-// The program's command line: its arguments joined by blanks.
-extern std::string commandLine;

@@ -12,12 +12,15 @@
 #include "core/window_commands.h"
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
+#include "lang/random.h"
 #include "platform/debugger.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
 platform::WindowHandle mainWindow = 0;
+RtString windowTitle;
+RtString commandLine;
 
 std::string ProgramFolder(std::string_view programFile) {
     const size_t cut = programFile.find_last_of("/\\");
@@ -65,14 +68,14 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 
     mainWindow = renderer2d->Window();
     platform::SetWindowTitle(mainWindow, title);
-    windowTitle.assign(title);
+    windowTitle = std::string(title).c_str();
 
     input = new InputState();
     ClearInput(*input);
 
     // The sound device and its slot table, the network state and the 3D renderer are created here.
 
-    // The random generator is seeded here with the time in whole milliseconds.
+    SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(ClockNow())));
 
     if (projectSettings.fullScreen) {
         renderer2d->EnterFullScreen();
@@ -137,11 +140,11 @@ void ShutdownRuntime() {
     }
 }
 
-void EndAndRun(std::string_view commandLineText) {
+void EndAndRun(const RtString& commandLineText) {
     // The shutdown must not run again on the way out.
     SetShutdownRoutine(nullptr);
     ShutdownRuntime();
-    platform::StartProgram(commandLineText);
+    platform::StartProgram(commandLineText.CStr());
     std::fflush(nullptr);
     std::exit(0);
 }

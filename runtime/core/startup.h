@@ -4,10 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "lang/rt_string.h"
 #include "platform/window.h"
 
 // The game window as start-up found it.
 extern platform::WindowHandle mainWindow;
+// The window title without the pause suffix.
+extern RtString windowTitle;
+// The program's command line: its arguments joined by blanks.
+extern RtString commandLine;
 
 // The folder of a program file: the part before its last separator, or the whole name without one.
 std::string ProgramFolder(std::string_view programFile);
@@ -27,7 +32,7 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 void ShutdownRuntime();
 
 // Ends the program and starts another one.
-[[noreturn]] void EndAndRun(std::string_view commandLineText);
+[[noreturn]] void EndAndRun(const RtString& commandLineText);
 
 // The entry's work: keeps the command line, stores the settings, starts the runtime and runs GameMain.
 struct ProjectSettings;

@@ -1,8 +1,8 @@
-#include <string>
-
 #include "core/end_program.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "core/window_commands.h"
+#include "lang/string_operators.h"
 #include "platform/window.h"
 
 namespace {
@@ -31,10 +31,10 @@ intptr_t WindowProcedure(platform::WindowHandle window, uint32_t message, uintpt
             const uintptr_t state = wParam & 0xFFFF;
             if (!PausesOnFocusLoss()) return 0;
             if (state == kActivated || state == kActivatedByClick) {
-                platform::SetWindowTitle(window, windowTitle);
+                platform::SetWindowTitle(window, windowTitle.CStr());
                 pauseFlag = 0;
             } else if (state == kDeactivated) {
-                platform::SetWindowTitle(window, windowTitle + kPauseSuffix);
+                platform::SetWindowTitle(window, (windowTitle + kPauseSuffix).CStr());
                 pauseFlag = 1;
             }
             return 0;

@@ -10,10 +10,14 @@ RtNumber IsKeyDown(RtNumber code) {
     return KeyIsDown(*input, TruncateToInt(code)) ? 1 : 0;
 }
 
-std::string GetTypedCharacter() {
-    if (!input) return {};
-    const int character = ReadTypedChar(*input);
-    return character ? std::string(1, static_cast<char>(character)) : std::string();
+RtString GetTypedCharacter() {
+    RtString text;
+    if (!input) return text;
+    if (const int character = ReadTypedChar(*input)) {
+        const char typed[2] = {static_cast<char>(character), '\0'};
+        text = typed;
+    }
+    return text;
 }
 
 RtNumber GetMouseAxis(RtNumber axis) {

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "lang/number.h"
+#include "lang/rt_string.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
 
@@ -70,7 +70,7 @@ uint16_t FallbackVirtualKey(int code);
 
 // Commands.
 RtNumber IsKeyDown(RtNumber code);
-std::string GetTypedCharacter();
+RtString GetTypedCharacter();
 RtNumber GetMouseAxis(RtNumber axis);
 void GetMouseState(RtNumber& x, RtNumber& y, RtNumber& left, RtNumber& right);
 void SetMousePosition(RtNumber x, RtNumber y);

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" int32_t korvaneDebuggerPresent = -1;
+// The definition of the flag the header declares (C linkage, so a debugger finds it by name).
+extern "C" {
+int32_t korvaneDebuggerPresent = -1;
+}
 
 namespace platform {
 

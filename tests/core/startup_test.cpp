@@ -34,7 +34,7 @@ TEST(StartupDeathTest, EndAndRunStartsTheProgramAndWritesNoReport) {
     EXPECT_EXIT(
         {
             projectSettings.debugMode = 1;
-            EndAndRun("touch \"" + marker + "\"");
+            EndAndRun(("touch \"" + marker + "\"").c_str());
         },
         ::testing::ExitedWithCode(0), "");
     for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) usleep(10'000);

@@ -50,8 +50,9 @@ struct Globals {
 } globals;
 
 RtNumber FramesToRun() {
-    const size_t at = commandLine.find("frames=");
-    return at == std::string::npos ? 0 : std::atof(commandLine.c_str() + at + 7);
+    const std::string_view line = commandLine.CStr();
+    const size_t at = line.find("frames=");
+    return at == std::string_view::npos ? 0 : std::atof(line.data() + at + 7);
 }
 
 void Spawn() {
@@ -79,7 +80,7 @@ void GameMain() {
     LocalRegistry locals;
     ++routineDepth;
     const RtNumber frames = FramesToRun();
-    const bool indexError = commandLine.find("index-error") != std::string::npos;
+    const bool indexError = std::string_view(commandLine.CStr()).find("index-error") != std::string_view::npos;
 
     TraceLine(0, kLineFirst, &locals);
     DimArray(flicker, 3);

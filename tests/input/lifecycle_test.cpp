@@ -118,7 +118,7 @@ TEST(InputCommands, DoNothingWithoutAnInputObject) {
     ASSERT_EQ(input, nullptr);
     EXPECT_EQ(IsKeyDown(1), 0);
     EXPECT_EQ(GetMouseAxis(0), 0);
-    EXPECT_EQ(GetTypedCharacter(), "");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
     RtNumber x = 1, y = 1, left = 1, right = 1;
     GetMouseState(x, y, left, right);
     EXPECT_EQ(x + y + left + right, 0);

@@ -18,13 +18,13 @@ class TypedTextTest : public InputTest {
 
 TEST_F(TypedTextTest, AHeldKeyIsReportedOnce) {
     host.SetKeys({30});
-    EXPECT_EQ(GetTypedCharacter(), "a");
-    EXPECT_EQ(GetTypedCharacter(), "");
-    EXPECT_EQ(GetTypedCharacter(), "");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "a");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
     host.SetKeys({});
-    EXPECT_EQ(GetTypedCharacter(), "");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
     host.SetKeys({30});
-    EXPECT_EQ(GetTypedCharacter(), "a");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "a");
 }
 
 TEST_F(TypedTextTest, KeysGiveTheirCharacters) {
@@ -61,8 +61,8 @@ TEST_F(InputTest, TypingWithoutAKeyboardDeviceGoesThroughTheVirtualKeys) {
     ReadTypedChar(state);
     host.virtualKeyDown[65] = true;  // A
     host.virtualKeyDown[16] = true;  // shift
-    EXPECT_EQ(GetTypedCharacter(), "A");
-    EXPECT_EQ(GetTypedCharacter(), "");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "A");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
 }
 
 }  // namespace
