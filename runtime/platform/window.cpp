@@ -199,6 +199,11 @@ void SetWindowTitle(WindowHandle window, std::string_view title) {
     if (SDL_Window* sdl = SdlWindow(window)) SDL_SetWindowTitle(sdl, std::string(title).c_str());
 }
 
+std::string WindowTitle(WindowHandle window) {
+    SDL_Window* sdl = SdlWindow(window);
+    return sdl ? std::string(SDL_GetWindowTitle(sdl)) : std::string();
+}
+
 void SetWindowStyle(WindowHandle window, WindowStyle style) {
     if (SDL_Window* sdl = SdlWindow(window)) ApplyStyle(sdl, style);
 }

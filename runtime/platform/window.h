@@ -52,6 +52,8 @@ void ShowWindow(WindowHandle window, bool shown);
 // Shows the window, puts it above the others and gives it the input focus (nothing when it has them).
 void RaiseWindow(WindowHandle window);
 void SetWindowTitle(WindowHandle window, std::string_view title);
+// Empty for a handle that names no window.
+std::string WindowTitle(WindowHandle window);
 void SetWindowStyle(WindowHandle window, WindowStyle style);
 void SetWindowTopMost(WindowHandle window, bool topMost);
 void SetWindowPosition(WindowHandle window, int x, int y);

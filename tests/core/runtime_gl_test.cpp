@@ -1,0 +1,112 @@
+// The runtime started for real on SDL's offscreen display: start-up, the window procedure's pause,
+// frame presentation and the screen-mode command.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/frame.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/window_commands.h"
+#include "gfx2d/gl_extensions.h"
+#include "gfx2d/renderer.h"
+#include "input/input_state.h"
+#include "platform/files.h"
+#include "platform/window.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr double kPeriod60 = 1000.0 / 60.0;
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        temp = new ScopedTempFolder();
+        platform::AppendToFile(temp->Path() + "/ErrorLog.txt", "from an earlier run\r\n");
+        projectSettings = ProjectSettings{};
+        InitRuntime(nullptr, nullptr, "", kShowNormal, "Zephyrine");
+    }
+    static void TearDownTestSuite() {
+        ShutdownRuntime();
+        delete temp;
+    }
+    void TearDown() override { projectSettings.debugMode = 1; }
+
+    static void Deliver(uint32_t message, uintptr_t wParam) {
+        platform::PostWindowMessage(mainWindow, message, wParam, 0);
+        renderer2d->PumpMessages();
+    }
+
+    static ScopedTempFolder* temp;
+};
+ScopedTempFolder* RuntimeTest::temp = nullptr;
+
+TEST_F(RuntimeTest, StartUpCreatesTheObjectsTitlesTheWindowAndStartsTheClock) {
+    ASSERT_NE(renderer2d, nullptr);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(mainWindow, 0u);
+    EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
+    EXPECT_EQ(GetWindowHandle(), mainWindow);
+    EXPECT_EQ(input->window, renderer2d->Window());
+    EXPECT_EQ(autoPause, 1);
+    EXPECT_EQ(pauseFlag, 0);
+    EXPECT_GE(GetElapsedTime(), 0);
+    EXPECT_LT(GetElapsedTime(), 60'000);
+
+    // The log of the earlier run is gone; a software GL's note of this run is kept.
+    const std::string log = temp->Read("ErrorLog.txt");
+    EXPECT_EQ(log.find("from an earlier run"), std::string::npos);
+    if (IsSoftwareRendererName(GlRendererName())) {
+        EXPECT_NE(log.find("OpenGL Software Emulation\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(RuntimeTest, FocusLossPausesAReleaseBuildUntilTheWindowIsActiveAgain) {
+    projectSettings.debugMode = 0;
+    Deliver(platform::kMessageActivate, 0);
+    EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine <pause>");
+    EXPECT_EQ(pauseFlag, 1);
+
+    // While paused, PresentFrame idles; the activation it finds in the queue lets it go on.
+    platform::PostWindowMessage(mainWindow, platform::kMessageActivate, 1, 0);
+    const RtNumber before = ClockNow();
+    PresentFrame();
+    EXPECT_GE(ClockNow() - before, 100);  // one idle pass
+    EXPECT_EQ(pauseFlag, 0);
+    EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
+}
+
+TEST_F(RuntimeTest, ADebugBuildKeepsRunningWhenTheFocusGoes) {
+    projectSettings.debugMode = 1;
+    Deliver(platform::kMessageActivate, 0);
+    EXPECT_EQ(pauseFlag, 0);
+    EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
+}
+
+TEST_F(RuntimeTest, FramesAreNeverShownBeforeTheirTime) {
+    PresentFrame();
+    const RtNumber first = frameClock.currentFrameStart;
+    for (int i = 0; i < 10; ++i) PresentFrame();
+    // Ten paced frames take at least nine whole periods, however the first one fell.
+    EXPECT_GE(frameClock.currentFrameStart - first, 9 * kPeriod60);
+    EXPECT_GE(GetFrameTime(), 1);
+}
+
+TEST_F(RuntimeTest, SetScreenModeResizesAndPresentsFiveFrames) {
+    const RtNumber before = frameClock.currentFrameStart;
+    SetScreenMode(640.9, 480, 0);
+    RtNumber width = 0, height = 0;
+    GetScreenSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(input->window, renderer2d->Window());
+    EXPECT_GE(frameClock.currentFrameStart - before, 4 * kPeriod60);
+
+    SetScreenMode(800, 600, 0);
+    GetScreenSize(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+}
+
+}  // namespace
