@@ -6,7 +6,6 @@
 
 // The entry of a program built on the runtime: the game's main() passes its build settings and title.
 void RunProgram(int argc, char** argv, const ProjectSettings& settings, std::string_view title) {
-
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';

@@ -1,5 +1,6 @@
 #include "core/error_log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,11 +11,10 @@ namespace {
 
 // "%d" of a number truncated toward zero; out-of-range values saturate instead of overflowing.
 std::string IntegerText(double value) {
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
     if (std::isnan(value)) return "0";
-    const double t = std::trunc(value);
-    if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::to_string(std::numeric_limits<int>::max());
-    if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::to_string(std::numeric_limits<int>::min());
-    return std::to_string(static_cast<int>(t));
+    return std::to_string(static_cast<int>(std::clamp(std::trunc(value), kLowest, kHighest)));
 }
 
 }  // namespace

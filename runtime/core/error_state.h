@@ -5,11 +5,11 @@
 
 // Error codes in use.
 enum ErrorCode : int {
-    kErrorNone = 0,           // normal end
-    kErrorFile = 3,           // a file operation failed
-    kErrorArgument = 7,       // argument out of range or missing storage
-    kErrorArrayMisuse = 8,    // array push or delete misuse
-    kErrorIndexRange = 9,     // array index out of range
+    kErrorNone = 0,         // normal end
+    kErrorFile = 3,         // a file operation failed
+    kErrorArgument = 7,     // argument out of range or missing storage
+    kErrorArrayMisuse = 8,  // array push or delete misuse
+    kErrorIndexRange = 9,   // array index out of range
 };
 
 struct ErrorState {

@@ -28,7 +28,8 @@ constexpr int kPausedIdleMs = 100;
 }
 
 bool EndRequested(const InputState& state) {
-    if (escapeEndsProgram && (KeyIsDown(state, kKeyEscapeAlternative) || KeyIsDown(state, kKeyEscape))) return true;
+    if (escapeEndsProgram && (KeyIsDown(state, kKeyEscapeAlternative) || KeyIsDown(state, kKeyEscape)))
+        return true;
     return KeyIsDown(state, kKeyLeftAlt) && KeyIsDown(state, kKeyF4);
 }
 
@@ -76,6 +77,8 @@ RtNumber FrameTimeBetween(RtNumber previousFrameStart, RtNumber currentFrameStar
     return difference > 0 ? difference : 1;
 }
 
-RtNumber GetFrameTime() { return FrameTimeBetween(frameClock.previousFrameStart, frameClock.currentFrameStart); }
+RtNumber GetFrameTime() {
+    return FrameTimeBetween(frameClock.previousFrameStart, frameClock.currentFrameStart);
+}
 
 void SleepMilliseconds(RtNumber ms) { platform::SleepMs(TruncateToInt(ms)); }

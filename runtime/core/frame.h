@@ -15,7 +15,8 @@ extern FrameClock frameClock;
 // "now": the renderer clock when a renderer exists, else the platform counter.
 RtNumber ClockNow();
 
-// Ends every frame: clock, pause idle, keyboard read, Escape and Alt+F4, swap and pace, the next frame's backdrop.
+// Ends every frame: clock, pause idle, keyboard read, Escape and Alt+F4, swap and pace, the next frame's
+// backdrop.
 void PresentFrame();
 RtNumber GetElapsedTime();
 // Never 0: two frames in the same tick give 1.

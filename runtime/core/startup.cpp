@@ -32,7 +32,6 @@ std::string ProgramFolder(std::string_view programFile) {
 
 namespace {
 
-
 void SetAllFrameTimes(RtNumber now) {
     frameClock.currentFrameStart = now;
     frameClock.previousFrameStart = now;

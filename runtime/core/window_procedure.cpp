@@ -54,7 +54,7 @@ intptr_t WindowProcedure(platform::WindowHandle window, uint32_t message, uintpt
                     return platform::DefaultWindowProcedure(window, message, wParam, lParam);
             }
 
-        // The media player's position notice loops the background music here.
+            // The media player's position notice loops the background music here.
 
         default:
             return platform::DefaultWindowProcedure(window, message, wParam, lParam);

@@ -34,9 +34,7 @@ double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks) {
     }
 }
 
-double SystemFrameWaitHooks::Now() {
-    return platform::NowMs();
-}
+double SystemFrameWaitHooks::Now() { return platform::NowMs(); }
 
 void SystemFrameWaitHooks::Sleep(double milliseconds) {
     platform::SleepMicroseconds(static_cast<int64_t>(milliseconds * 1000.0));

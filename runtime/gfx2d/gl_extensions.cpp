@@ -28,9 +28,7 @@ const std::string& GlRendererName() {
     return name;
 }
 
-const std::string& GlExtensionString() {
-    return extensionString;
-}
+const std::string& GlExtensionString() { return extensionString; }
 
 void LookUpGlEntryPoints(std::string_view extensions) {
     extensionString = extensions;

@@ -9,9 +9,7 @@ void SetFrameRate(RtNumber fps) {
     if (renderer2d) renderer2d->framePeriod = FramePeriodFor(TruncateToInt(fps));
 }
 
-RtNumber IsFullScreen() {
-    return renderer2d && renderer2d->fullScreen ? 1 : 0;
-}
+RtNumber IsFullScreen() { return renderer2d && renderer2d->fullScreen ? 1 : 0; }
 
 void GetScreenSize(RtNumber& width, RtNumber& height) {
     width = renderer2d ? renderer2d->width : 0;

@@ -59,21 +59,13 @@ void ReleaseDevice(Device*& device) {
 
 }  // namespace
 
-void UseInputHost(platform::InputHost* host) {
-    chosenHost = host;
-}
+void UseInputHost(platform::InputHost* host) { chosenHost = host; }
 
-platform::InputHost& CurrentInputHost() {
-    return chosenHost ? *chosenHost : platform::SystemInputHost();
-}
+platform::InputHost& CurrentInputHost() { return chosenHost ? *chosenHost : platform::SystemInputHost(); }
 
-uint16_t FallbackVirtualKey(int code) {
-    return kFallbackKeyMap[static_cast<size_t>(code & 0xFF)];
-}
+uint16_t FallbackVirtualKey(int code) { return kFallbackKeyMap[static_cast<size_t>(code & 0xFF)]; }
 
-void ClearInput(InputState& state) {
-    state = InputState();
-}
+void ClearInput(InputState& state) { state = InputState(); }
 
 void InitInput(InputState& state, platform::WindowHandle window, void* instance, bool pointerHidden) {
     platform::InputHost& host = CurrentInputHost();

@@ -84,6 +84,4 @@ int ReadTypedChar(InputState& state) {
     return character;
 }
 
-int AnyCharTyped(InputState& state) {
-    return ReadTypedChar(state) != 0 ? 1 : 0;
-}
+int AnyCharTyped(InputState& state) { return ReadTypedChar(state) != 0 ? 1 : 0; }

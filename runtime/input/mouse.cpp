@@ -9,9 +9,7 @@ namespace {
 // The fallback's hidden pointer is held at this screen point and its distance from it is the motion.
 constexpr platform::CursorPoint kRecentrePoint{200, 200};
 
-int16_t Sign(int32_t value) {
-    return static_cast<int16_t>((value > 0) - (value < 0));
-}
+int16_t Sign(int32_t value) { return static_cast<int16_t>((value > 0) - (value < 0)); }
 
 // The position follows the relative motion without bounds; it saturates rather than overflow.
 int32_t Advance(int32_t position, int16_t delta) {

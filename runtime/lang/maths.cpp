@@ -6,15 +6,9 @@
 
 #include "lang/number_text.h"
 
-RtNumber SinDeg(RtNumber degrees) {
-    return std::sin(degrees / DegreesPerRadian);
-}
-RtNumber CosDeg(RtNumber degrees) {
-    return std::cos(degrees / DegreesPerRadian);
-}
-RtNumber TanDeg(RtNumber degrees) {
-    return std::tan(degrees / DegreesPerRadian);
-}
+RtNumber SinDeg(RtNumber degrees) { return std::sin(degrees / DegreesPerRadian); }
+RtNumber CosDeg(RtNumber degrees) { return std::cos(degrees / DegreesPerRadian); }
+RtNumber TanDeg(RtNumber degrees) { return std::tan(degrees / DegreesPerRadian); }
 
 RtNumber ArcSinDeg(RtNumber x) {
     if (x >= 1) return 90;
@@ -28,19 +22,11 @@ RtNumber ArcCosDeg(RtNumber x) {
     return std::acos(x) * DegreesPerRadian;
 }
 
-RtNumber ArcTan2Deg(RtNumber y, RtNumber x) {
-    return std::atan2(y, x) * DegreesPerRadian;
-}
+RtNumber ArcTan2Deg(RtNumber y, RtNumber x) { return std::atan2(y, x) * DegreesPerRadian; }
 
-RtNumber SquareRoot(RtNumber x) {
-    return std::sqrt(x);
-}
-RtNumber Power(RtNumber x, RtNumber y) {
-    return std::pow(x, y);
-}
-RtNumber AbsValue(RtNumber x) {
-    return x >= 0 ? x : -x;
-}
+RtNumber SquareRoot(RtNumber x) { return std::sqrt(x); }
+RtNumber Power(RtNumber x, RtNumber y) { return std::pow(x, y); }
+RtNumber AbsValue(RtNumber x) { return x >= 0 ? x : -x; }
 
 RtNumber IntRemainder(RtNumber a, RtNumber b) {
     const RtInt dividend = TruncateToInt(a);

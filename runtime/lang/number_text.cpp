@@ -8,14 +8,10 @@
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // White space as the C locale knows it; the process locale must not change what a number reads as.
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Writes the decimal digits of `value` at `out` and gives the end.
 char* WriteDigits(uint64_t value, char* out) {

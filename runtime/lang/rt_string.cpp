@@ -22,25 +22,15 @@ uint32_t CheckedLength(uint64_t length) {
 
 }  // namespace
 
-RtString::RtString(const char* text) : RtString() {
-    Assign(text);
-}
+RtString::RtString(const char* text) : RtString() { Assign(text); }
 
-RtString::RtString(const RtString& other) : RtString() {
-    Place(0, other.CStr(), other.length, other.length);
-}
+RtString::RtString(const RtString& other) : RtString() { Place(0, other.CStr(), other.length, other.length); }
 
-RtString::RtString(RtInt value) : RtString() {
-    Assign(value);
-}
+RtString::RtString(RtInt value) : RtString() { Assign(value); }
 
-RtString::RtString(float value) : RtString() {
-    Assign(value);
-}
+RtString::RtString(float value) : RtString() { Assign(value); }
 
-RtString::RtString(RtNumber value) : RtString() {
-    Assign(value);
-}
+RtString::RtString(RtNumber value) : RtString() { Assign(value); }
 
 RtString::RtString(RtString&& other) noexcept
     : chars(other.chars), capacity(other.capacity), length(other.length) {
@@ -69,9 +59,7 @@ char* RtString::Grow(uint32_t n) {
     return old;
 }
 
-void RtString::Reserve(uint32_t n) {
-    delete[] Grow(n);
-}
+void RtString::Reserve(uint32_t n) { delete[] Grow(n); }
 
 char* RtString::ReserveForWrite(uint32_t n) {
     Reserve(n);
@@ -114,9 +102,7 @@ RtString& RtString::Assign(RtInt value) {
     return *this;
 }
 
-RtString& RtString::Assign(float value) {
-    return Assign(static_cast<RtNumber>(value));
-}
+RtString& RtString::Assign(float value) { return Assign(static_cast<RtNumber>(value)); }
 
 RtString& RtString::Assign(RtNumber value) {
     char text[kNumberTextSize];
@@ -145,9 +131,7 @@ RtString& RtString::Append(RtInt value) {
     return AppendBytes(text, FormatIntText(value, text));
 }
 
-RtString& RtString::Append(float value) {
-    return Append(static_cast<RtNumber>(value));
-}
+RtString& RtString::Append(float value) { return Append(static_cast<RtNumber>(value)); }
 
 RtString& RtString::Append(RtNumber value) {
     char text[kNumberTextSize];

@@ -9,9 +9,7 @@ RtInt CompareText(const char* a, const char* b) {
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
-RtNumber TextToNumber(const char* text) {
-    return ParseNumberText(text);
-}
+RtNumber TextToNumber(const char* text) { return ParseNumberText(text); }
 
 RtInt CompareNumbers(RtNumber a, RtNumber b) {
     if (a < b) return -1;

@@ -39,21 +39,13 @@ concept RtStringPair = TextPair<A, B> &&(RtStringOperand<A> || RtStringOperand<B
 
 // strcmp order: bytes as unsigned values, a prefix before the longer text. Negative, 0 or positive.
 RtInt CompareText(const char* a, const char* b);
-inline RtInt CompareText(const RtString& a, const RtString& b) {
-    return CompareText(a.CStr(), b.CStr());
-}
-inline RtInt CompareText(const RtString& a, const char* b) {
-    return CompareText(a.CStr(), b);
-}
-inline RtInt CompareText(const char* a, const RtString& b) {
-    return CompareText(a, b.CStr());
-}
+inline RtInt CompareText(const RtString& a, const RtString& b) { return CompareText(a.CStr(), b.CStr()); }
+inline RtInt CompareText(const RtString& a, const char* b) { return CompareText(a.CStr(), b); }
+inline RtInt CompareText(const char* a, const RtString& b) { return CompareText(a, b.CStr()); }
 
 // The text's leading number, read by the atof rule.
 RtNumber TextToNumber(const char* text);
-inline RtNumber TextToNumber(const RtString& text) {
-    return TextToNumber(text.CStr());
-}
+inline RtNumber TextToNumber(const RtString& text) { return TextToNumber(text.CStr()); }
 
 // -1, 0 or 1 for the text's value against the number; 0 when either is not a number.
 RtInt CompareNumbers(RtNumber a, RtNumber b);

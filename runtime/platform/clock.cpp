@@ -26,15 +26,14 @@ double NowMs() { return static_cast<double>(ReadCounter()) * 1000.0 / static_cas
 
 void SleepMicroseconds(int64_t microseconds) {
     if (microseconds <= 0) return;
-    timespec request{static_cast<time_t>(microseconds / 1'000'000), static_cast<long>(microseconds % 1'000'000) * 1000};
+    timespec request{static_cast<time_t>(microseconds / 1'000'000),
+                     static_cast<long>(microseconds % 1'000'000) * 1000};
     timespec remaining{};
     while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
 }
 
 void SleepMs(int milliseconds) { SleepMicroseconds(static_cast<int64_t>(milliseconds) * 1000); }
 
-double ProcessCpuTimeMs() {
-    return static_cast<double>(ReadNanoseconds(CLOCK_PROCESS_CPUTIME_ID)) / 1e6;
-}
+double ProcessCpuTimeMs() { return static_cast<double>(ReadNanoseconds(CLOCK_PROCESS_CPUTIME_ID)) / 1e6; }
 
 }  // namespace platform

@@ -31,15 +31,28 @@ std::string NativePath(std::string_view path) {
 File File::Open(std::string_view path, const FileOpenOptions& options) {
     int flags = O_CLOEXEC;
     switch (options.access) {
-        case FileAccess::Read: flags |= O_RDONLY; break;
-        case FileAccess::Write: flags |= O_WRONLY; break;
-        case FileAccess::ReadWrite: flags |= O_RDWR; break;
+        case FileAccess::Read:
+            flags |= O_RDONLY;
+            break;
+        case FileAccess::Write:
+            flags |= O_WRONLY;
+            break;
+        case FileAccess::ReadWrite:
+            flags |= O_RDWR;
+            break;
     }
     switch (options.disposition) {
-        case FileDisposition::OpenExisting: break;
-        case FileDisposition::OpenAlways: flags |= O_CREAT; break;
-        case FileDisposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
-        case FileDisposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+        case FileDisposition::OpenExisting:
+            break;
+        case FileDisposition::OpenAlways:
+            flags |= O_CREAT;
+            break;
+        case FileDisposition::CreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case FileDisposition::CreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
     }
     if (options.noFollow) flags |= O_NOFOLLOW;
 
@@ -126,18 +139,14 @@ std::string ProgramFile() {
     return std::string(buffer, static_cast<size_t>(n));
 }
 
-bool SetCurrentFolder(std::string_view path) {
-    return ::chdir(NativePath(path).c_str()) == 0;
-}
+bool SetCurrentFolder(std::string_view path) { return ::chdir(NativePath(path).c_str()) == 0; }
 
 std::string CurrentFolder() {
     char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-bool DeleteFile(std::string_view path) {
-    return ::unlink(NativePath(path).c_str()) == 0;
-}
+bool DeleteFile(std::string_view path) { return ::unlink(NativePath(path).c_str()) == 0; }
 
 bool FileExists(std::string_view path) {
     struct stat info {};

@@ -31,7 +31,7 @@ struct FileOpenOptions {
 
 // An open file. Move-only; closes on destruction.
 class File {
-public:
+  public:
     File() = default;
     File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     File& operator=(File&& other) noexcept;
@@ -50,7 +50,7 @@ public:
     int64_t Size() const;
     void Close();
 
-private:
+  private:
     explicit File(int fd) : fd_(fd) {}
     int fd_ = -1;
 };

@@ -19,13 +19,9 @@ constexpr int kVirtualKeyLeftShift = 160, kVirtualKeyLeftControl = 162, kVirtual
 constexpr int kWheelNotch = 120;
 constexpr uint8_t kDown = 0x80;
 
-bool VideoUp() {
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
-}
+bool VideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-SDL_Window* WindowFor(WindowHandle window) {
-    return VideoUp() ? detail::SdlWindow(window) : nullptr;
-}
+SDL_Window* WindowFor(WindowHandle window) { return VideoUp() ? detail::SdlWindow(window) : nullptr; }
 
 // What the watched events leave behind. Key and button events are produced on the thread that pumps
 // events, the same thread that polls input, so no lock is needed.

@@ -129,9 +129,7 @@ intptr_t DefaultWindowProcedure(WindowHandle window, uint32_t message, uintptr_t
     return 0;
 }
 
-std::string LastErrorText() {
-    return System().lastError;
-}
+std::string LastErrorText() { return System().lastError; }
 
 bool RegisterWindowClass(std::string_view name, WindowProc procedure) {
     if (name.empty()) {
@@ -142,9 +140,7 @@ bool RegisterWindowClass(std::string_view name, WindowProc procedure) {
     return true;
 }
 
-bool IsWindowClassRegistered(std::string_view name) {
-    return System().classes.contains(name);
-}
+bool IsWindowClassRegistered(std::string_view name) { return System().classes.contains(name); }
 
 WindowHandle CreateWindow(std::string_view className, std::string_view title, WindowStyle style, int x, int y,
                           int width, int height) {
@@ -178,9 +174,7 @@ bool DestroyWindow(WindowHandle window) {
     return true;
 }
 
-bool IsWindow(WindowHandle window) {
-    return SdlWindow(window) != nullptr;
-}
+bool IsWindow(WindowHandle window) { return SdlWindow(window) != nullptr; }
 
 void ShowWindow(WindowHandle window, bool shown) {
     if (SDL_Window* sdl = SdlWindow(window)) shown ? SDL_ShowWindow(sdl) : SDL_HideWindow(sdl);

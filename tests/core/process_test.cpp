@@ -20,11 +20,11 @@ TEST(CommandLine, SplitsByTheQuoteAndBackslashRules) {
         {"game.exe a b\tc", {"game.exe", "a", "b", "c"}},
         {"\"C:\\Program Files\\game.exe\" -x", {"C:\\Program Files\\game.exe", "-x"}},
         {"p \"a b\" c", {"p", "a b", "c"}},
-        {"p a\\\\b", {"p", "a\\\\b"}},                 // backslashes before no quote stay as they are
-        {"p a\\\"b", {"p", "a\"b"}},                  // 2n+1 backslashes: n backslashes and a literal quote
-        {"p \"a\\\\\" b", {"p", "a\\", "b"}},         // 2n backslashes: n backslashes, the quote closes
-        {"p \"a\"\"b\"", {"p", "a\"b"}},              // a doubled quote inside quotes is a literal quote
-        {"p \"\"", {"p", ""}},                        // an empty quoted argument counts
+        {"p a\\\\b", {"p", "a\\\\b"}},         // backslashes before no quote stay as they are
+        {"p a\\\"b", {"p", "a\"b"}},           // 2n+1 backslashes: n backslashes and a literal quote
+        {"p \"a\\\\\" b", {"p", "a\\", "b"}},  // 2n backslashes: n backslashes, the quote closes
+        {"p \"a\"\"b\"", {"p", "a\"b"}},       // a doubled quote inside quotes is a literal quote
+        {"p \"\"", {"p", ""}},                 // an empty quoted argument counts
         {"p \"unterminated arg", {"p", "unterminated arg"}},
     };
     for (const Case& c : cases) {

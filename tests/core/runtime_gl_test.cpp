@@ -20,7 +20,7 @@ namespace {
 constexpr double kPeriod60 = 1000.0 / 60.0;
 
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         temp = new ScopedTempFolder();
         platform::AppendToFile(temp->Path() + "/ErrorLog.txt", "from an earlier run\r\n");

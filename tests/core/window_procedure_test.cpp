@@ -12,7 +12,9 @@ using platform::kMessageActivate;
 
 constexpr platform::WindowHandle kNoWindow = 0;
 
-intptr_t Send(uint32_t message, uintptr_t wParam = 0) { return WindowProcedure(kNoWindow, message, wParam, 0); }
+intptr_t Send(uint32_t message, uintptr_t wParam = 0) {
+    return WindowProcedure(kNoWindow, message, wParam, 0);
+}
 
 TEST(WindowProcedure, FocusPausesOnlyAReleaseBuildWithAutoPause) {
     struct Case {
@@ -21,21 +23,21 @@ TEST(WindowProcedure, FocusPausesOnlyAReleaseBuildWithAutoPause) {
         uintptr_t wParam;
         uint8_t pauseBefore, pauseAfter;
     } cases[] = {
-        {0, 1, 0, 0, 1},            // deactivated: paused
-        {0, 1, 1, 1, 0},            // activated
-        {0, 1, 2, 1, 0},            // activated by a click
-        {0, 1, 0x00010000, 0, 1},   // only the low word counts
-        {0, 1, 3, 1, 1},            // other states change nothing
-        {1, 1, 0, 0, 0},            // a debug build never pauses
-        {0, 0, 0, 0, 0},            // auto-pause switched off
+        {0, 1, 0, 0, 1},           // deactivated: paused
+        {0, 1, 1, 1, 0},           // activated
+        {0, 1, 2, 1, 0},           // activated by a click
+        {0, 1, 0x00010000, 0, 1},  // only the low word counts
+        {0, 1, 3, 1, 1},           // other states change nothing
+        {1, 1, 0, 0, 0},           // a debug build never pauses
+        {0, 0, 0, 0, 0},           // auto-pause switched off
     };
     for (const Case& c : cases) {
         projectSettings.debugMode = c.debugMode;
         autoPause = c.autoPauseOn;
         pauseFlag = c.pauseBefore;
         EXPECT_EQ(Send(kMessageActivate, c.wParam), 0);
-        EXPECT_EQ(pauseFlag, c.pauseAfter) << "debug " << c.debugMode << " auto " << int(c.autoPauseOn)
-                                           << " wParam " << c.wParam;
+        EXPECT_EQ(pauseFlag, c.pauseAfter)
+            << "debug " << c.debugMode << " auto " << int(c.autoPauseOn) << " wParam " << c.wParam;
     }
     projectSettings = {};
     pauseFlag = 0;

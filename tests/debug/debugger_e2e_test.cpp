@@ -20,9 +20,7 @@ namespace {
 
 constexpr int kAnswerTimeoutMs = 60'000;
 
-std::string At(int line) {
-    return "0:" + std::to_string(line);
-}
+std::string At(int line) { return "0:" + std::to_string(line); }
 
 // The end report the program leaves in the error log: code, error line - 1, current line, module.
 std::string EndReport(int code, int errorLine, int currentLine) {

@@ -80,7 +80,8 @@ void GameMain() {
     LocalRegistry locals;
     ++routineDepth;
     const RtNumber frames = FramesToRun();
-    const bool indexError = std::string_view(commandLine.CStr()).find("index-error") != std::string_view::npos;
+    const bool indexError =
+        std::string_view(commandLine.CStr()).find("index-error") != std::string_view::npos;
 
     TraceLine(0, kLineFirst, &locals);
     DimArray(flicker, 3);
@@ -109,6 +110,4 @@ void GameMain() {
     }
 }
 
-int main(int argc, char** argv) {
-    RunProgram(argc, argv, ProjectSettings{}, "Zephyrine");
-}
+int main(int argc, char** argv) { RunProgram(argc, argv, ProjectSettings{}, "Zephyrine"); }

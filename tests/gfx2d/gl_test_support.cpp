@@ -54,9 +54,7 @@ RendererPtr MakeRenderer(int32_t width, int32_t height, int32_t fps, int32_t sam
     return renderer;
 }
 
-void DesktopSize(int& width, int& height) {
-    ASSERT_TRUE(platform::GetDesktopSize(width, height));
-}
+void DesktopSize(int& width, int& height) { ASSERT_TRUE(platform::GetDesktopSize(width, height)); }
 
 std::string ReadErrorLog() {
     std::ifstream file(ErrorLogPath(), std::ios::binary);

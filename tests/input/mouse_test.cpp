@@ -5,9 +5,7 @@
 
 namespace {
 
-void PresentFrame(InputState& state) {
-    state.mouseSampleDue = 1;
-}
+void PresentFrame(InputState& state) { state.mouseSampleDue = 1; }
 
 TEST_F(InputTest, DeviceMotionIsSampledOncePerFrame) {
     Start(true);

@@ -72,9 +72,7 @@ class ReferenceGenerator {
 };
 
 // The state of a program that has not seeded yet: seeding reads the result block it finds.
-void ResetGenerator() {
-    randomState = RandomState{};
-}
+void ResetGenerator() { randomState = RandomState{}; }
 
 TEST(Random, FirstWordsOfFixedSeeds) {
     // Worked out with a separate script implementation of the same description.

@@ -7,9 +7,7 @@
 
 namespace {
 
-std::string Text(const RtString& s) {
-    return std::string(s.CStr(), s.Length());
-}
+std::string Text(const RtString& s) { return std::string(s.CStr(), s.Length()); }
 
 TEST(Concat, EveryPairOfKinds) {
     const RtString level("level");

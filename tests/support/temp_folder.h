@@ -1,15 +1,15 @@
 // A private temporary folder for a test, made the runtime's temporary folder ($TMPDIR) while it lives.
 #pragma once
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 class ScopedTempFolder {
-public:
+  public:
     ScopedTempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -38,7 +38,7 @@ public:
         return text.str();
     }
 
-private:
+  private:
     std::string path_;
     std::string oldTmpdir_;
     bool hadTmpdir_ = false;

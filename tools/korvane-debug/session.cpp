@@ -43,13 +43,9 @@ const char kRunning[] = "error: the program is running";
 
 }  // namespace
 
-bool Session::IsPause(const std::string& line) {
-    return Words(line) == std::vector<std::string>{"pause"};
-}
+bool Session::IsPause(const std::string& line) { return Words(line) == std::vector<std::string>{"pause"}; }
 
-bool Session::IsKill(const std::string& line) {
-    return Words(line) == std::vector<std::string>{"kill"};
-}
+bool Session::IsKill(const std::string& line) { return Words(line) == std::vector<std::string>{"kill"}; }
 
 std::string Session::Stopped(uint64_t blockAddress) {
     state_ = State::Stopped;
