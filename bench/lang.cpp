@@ -155,6 +155,9 @@ void PrintFigure(const char* name, double value, double baseline) {
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
+    // Plain text, so the figure lines start their lines (a colour reset would stand before the first one).
+    std::string plain = "--benchmark_color=false";
+    args.insert(args.begin() + 1, plain.data());
     std::string quickTime = "--benchmark_min_time=0.01";
     const char* quick = std::getenv("KORVANE_BENCH_QUICK");
     if (quick != nullptr && *quick != '\0' && std::strcmp(quick, "0") != 0) args.push_back(quickTime.data());
