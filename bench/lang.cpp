@@ -124,6 +124,9 @@ void RandomBaseline(benchmark::State& state) {
 // Collects the time per iteration of every run by name, passing everything on to the console.
 class FigureReporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text, so the figure lines printed afterwards start their lines.
+    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
@@ -155,9 +158,6 @@ void PrintFigure(const char* name, double value, double baseline) {
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    // Plain text, so the figure lines start their lines (a colour reset would stand before the first one).
-    std::string plain = "--benchmark_color=false";
-    args.insert(args.begin() + 1, plain.data());
     std::string quickTime = "--benchmark_min_time=0.01";
     const char* quick = std::getenv("KORVANE_BENCH_QUICK");
     if (quick != nullptr && *quick != '\0' && std::strcmp(quick, "0") != 0) args.push_back(quickTime.data());
