@@ -1,11 +1,11 @@
 // The renderer's window and context: creation, screen modes and release.
-#include <cstdio>
 #include <string>
 
 #include "core/error_log.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/renderer.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ void VavaDARazuruvo::CheckSoftwareRenderer() {
     if (softwareWarningShown) return;
     if (!IsSoftwareRendererName(GlRendererName())) return;
     softwareWarningShown = true;
-    std::fprintf(stderr, "%s\n%s\n", kSoftwareWarningCaption, kSoftwareWarningText);
+    platform::ShowWarning(kSoftwareWarningCaption, kSoftwareWarningText);
     AppendErrorLogLine("OpenGL Software Emulation");
 }
 
