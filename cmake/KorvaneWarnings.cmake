@@ -4,7 +4,12 @@ target_compile_options(korvane_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow
 if(KORVANE_WERROR)
     target_compile_options(korvane_flags INTERFACE -Werror)
 endif()
-if(KORVANE_SANITIZE)
+if(KORVANE_FUZZ)
+    # The runtime is instrumented too, so the fuzzers are guided by the coverage of the code they test.
+    target_compile_options(korvane_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-omit-frame-pointer)
+    target_link_options(korvane_flags INTERFACE -fsanitize=address,undefined)
+elseif(KORVANE_SANITIZE)
     target_compile_options(korvane_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                                    -fno-omit-frame-pointer)
     target_link_options(korvane_flags INTERFACE -fsanitize=address,undefined)
