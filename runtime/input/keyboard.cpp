@@ -7,8 +7,13 @@ namespace {
 constexpr int kKeyBackspace = 14;
 constexpr int kKeyEnter = 28;
 constexpr int kKeyPadEnter = 156;
+constexpr int kKeyLeftControl = 29;
 constexpr int kKeyLeftShift = 42;
 constexpr int kKeyRightShift = 54;
+constexpr int kKeyLeftAlt = 56;
+constexpr int kKeyCapsLock = 58;
+constexpr int kKeyNumLock = 69;
+constexpr int kKeyApplications = 221;
 constexpr int kCharacterBackspace = 8;
 constexpr int kCharacterLineFeed = 10;
 
@@ -23,13 +28,13 @@ int CharacterOfKey(int code) {
         case kKeyPadEnter:
             return kCharacterLineFeed;
         // Control, shifts, Alt, Caps Lock, Num Lock and the menu key type nothing.
-        case 29:
+        case kKeyLeftControl:
         case kKeyLeftShift:
         case kKeyRightShift:
-        case 56:
-        case 58:
-        case 69:
-        case 221:
+        case kKeyLeftAlt:
+        case kKeyCapsLock:
+        case kKeyNumLock:
+        case kKeyApplications:
             return 0;
         default:
             return CurrentInputHost().TranslateKeyCode(code);
