@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
+#include "input/key_codes.h"
 #include "platform/clock.h"
 #include "platform/debugger.h"
 #include "platform/window.h"
@@ -13,10 +14,6 @@ FrameClock frameClock;
 
 namespace {
 
-constexpr int kKeyEscape = 1;
-constexpr int kKeyEscapeAlternative = 129;
-constexpr int kKeyLeftAlt = 56;
-constexpr int kKeyF4 = 62;
 constexpr int kPausedIdleMs = 100;
 
 // Escape and Alt+F4 end the program between frames, so the end report names the line of the game's

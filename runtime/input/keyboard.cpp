@@ -1,19 +1,10 @@
 #include <cstring>
 
 #include "input/input_state.h"
+#include "input/key_codes.h"
 
 namespace {
 
-constexpr int kKeyBackspace = 14;
-constexpr int kKeyEnter = 28;
-constexpr int kKeyPadEnter = 156;
-constexpr int kKeyLeftControl = 29;
-constexpr int kKeyLeftShift = 42;
-constexpr int kKeyRightShift = 54;
-constexpr int kKeyLeftAlt = 56;
-constexpr int kKeyCapsLock = 58;
-constexpr int kKeyNumLock = 69;
-constexpr int kKeyApplications = 221;
 constexpr int kCharacterBackspace = 8;
 constexpr int kCharacterLineFeed = 10;
 
