@@ -1,4 +1,6 @@
 // Zephyrine's entry: the settings the game is built with.
+#include "entry/entry.h"
+#include "game_main.h"
 #include "korvane.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +12,5 @@ int main(int argc, char** argv) {
     settings.multisampleSamples = 0;
     settings.debugMode = 1;
     settings.hideMousePointer = 1;
-    RunProgram(argc, argv, settings, "Zephyrine");
+    ProgramMain(argc, argv, settings, "Zephyrine", GameMain);
 }

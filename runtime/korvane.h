@@ -1,18 +1,19 @@
 // Every command game code may call.
 #pragma once
 
-#include "core/end_program.h"
-#include "core/error_state.h"
+#include "base/end_program.h"
+#include "base/error_state.h"
+#include "base/number.h"
+#include "base/settings.h"
 #include "core/frame.h"
 #include "core/registry.h"
-#include "core/settings.h"
 #include "core/startup.h"
 #include "core/trace_line.h"
 #include "core/window_commands.h"
 #include "gfx2d/renderer.h"
+#include "gfx2d/renderer_commands.h"
 #include "input/input_state.h"
 #include "lang/maths.h"
-#include "lang/number.h"
 #include "lang/number_text.h"
 #include "lang/random.h"
 #include "lang/rt_array.h"

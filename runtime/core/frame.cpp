@@ -1,8 +1,9 @@
 #include "core/frame.h"
 
-#include "core/end_program.h"
-#include "core/error_state.h"
-#include "core/settings.h"
+#include "base/end_program.h"
+#include "base/error_state.h"
+#include "base/settings.h"
+#include "core/window_commands.h"
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
 #include "input/key_codes.h"
@@ -11,6 +12,7 @@
 #include "platform/window.h"
 
 FrameClock frameClock;
+uint8_t pauseFlag = 0;
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Frame presentation and timing.
 #pragma once
 
-#include "lang/number.h"
+#include <cstdint>
+
+#include "base/number.h"
 
 // Three times in milliseconds on the renderer clock.
 struct FrameClock {
@@ -11,6 +13,9 @@ struct FrameClock {
 };
 
 extern FrameClock frameClock;
+
+// Set while the game is paused; the frame presentation idles while it is set.
+extern uint8_t pauseFlag;
 
 // "now": the renderer clock when a renderer exists, else the platform counter.
 RtNumber ClockNow();

@@ -4,16 +4,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/end_program.h"
-#include "core/error_log.h"
-#include "core/error_state.h"
+#include "base/end_program.h"
+#include "base/error_log.h"
+#include "base/error_state.h"
+#include "base/settings.h"
 #include "core/frame.h"
-#include "core/settings.h"
 #include "core/window_commands.h"
+#include "core/window_procedure.h"
 #include "gfx2d/renderer.h"
+#include "gfx2d/renderer_commands.h"
+#include "gfx2d/renderer_window.h"
 #include "input/input_state.h"
 #include "lang/random.h"
 #include "platform/debugger.h"
+#include "platform/display_failure.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -21,6 +25,17 @@
 platform::WindowHandle mainWindow = 0;
 RtString windowTitle;
 RtString commandLine;
+
+void FollowRendererWindow() {
+    if (!renderer2d) return;
+    const platform::WindowHandle window = renderer2d->Window();
+    if (window != mainWindow) {
+        mainWindow = window;
+        platform::SetWindowTitle(window, windowTitle.CStr());
+    }
+    if (input) input->window = window;
+    // The sound device is bound to the window here.
+}
 
 std::string ProgramFolder(std::string_view programFile) {
     const size_t cut = programFile.find_last_of("/\\");
@@ -39,8 +54,17 @@ void SetAllFrameTimes(RtNumber now) {
 }
 
 [[noreturn]] void FailStart(std::string_view title, const char* what) {
+    RecordError(kErrorStart);
     std::fprintf(stderr, "%.*s: cannot start: %s: %s\n", static_cast<int>(title.size()), title.data(), what,
                  platform::LastErrorText().c_str());
+    EndProgramWithStatus(1);
+}
+
+// The display failed under the running program: the end path names it, with its own code.
+[[noreturn]] void EndOnDisplayFailure(std::string_view what) {
+    RecordError(kErrorDisplay);
+    AppendErrorLogLine(what);
+    std::fprintf(stderr, "%s: %.*s\n", windowTitle.CStr(), static_cast<int>(what.size()), what.data());
     EndProgramWithStatus(1);
 }
 
@@ -50,6 +74,7 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
                 std::string_view title) {
     autoPause = 1;
     SetShutdownRoutine(ShutdownRuntime);
+    platform::SetDisplayFailureHandler(EndOnDisplayFailure);
     platform::RefreshDebuggerPresent();
 
     // Each run starts with no error log. This happens before the renderer is created, so that the
@@ -81,10 +106,10 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     } else {
         renderer2d->RestoreWindowed();
     }
+    FollowRendererWindow();
 
     InitInput(*input, mainWindow, instance, projectSettings.hideMousePointer != 0);
-    // Sound starts on the main window here; the input follows the renderer's window.
-    input->window = renderer2d->Window();
+    // Sound starts on the main window here.
 
     platform::SetCurrentFolder(ProgramFolder(platform::ProgramFile()));
     // The two media lookup contexts are created here.
@@ -120,11 +145,13 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 void ShutdownRuntime() {
     // The media player window is stopped and closed here.
 
-    if (renderer2d) {
+    // With the display gone, whatever talks to it cannot be released; the rest still is.
+    const bool displayLost = platform::DisplayLost();
+    if (renderer2d && !displayLost) {
         delete renderer2d;
         renderer2d = nullptr;
     }
-    if (input) {
+    if (input && !displayLost) {
         ReleaseInput(*input);
         delete input;
         input = nullptr;
@@ -133,7 +160,7 @@ void ShutdownRuntime() {
     // The sound slot table, the sound device, the network state and the media lookup contexts are
     // released here, in that order.
 
-    if (mainWindow) {
+    if (mainWindow && !displayLost) {
         platform::DestroyWindow(mainWindow);
         mainWindow = 0;
     }

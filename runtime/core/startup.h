@@ -11,14 +11,15 @@
 extern platform::WindowHandle mainWindow;
 // The window title without the pause suffix.
 extern RtString windowTitle;
-// The program's command line: its arguments joined by blanks.
+// The program's command line: its arguments, each quoted where it needs it, joined by blanks.
 extern RtString commandLine;
+
+// A full-screen switch may replace the renderer's window: the main window, its title and the input follow
+// the renderer's current one.
+void FollowRendererWindow();
 
 // The folder of a program file: the part before its last separator, or the whole name without one.
 std::string ProgramFolder(std::string_view programFile);
-
-// The game's main routine; it never returns.
-[[noreturn]] void GameMain();
 
 // Show commands: the window starts hidden, or shown normally.
 constexpr int kShowHidden = 0;
@@ -33,7 +34,3 @@ void ShutdownRuntime();
 
 // Ends the program and starts another one.
 [[noreturn]] void EndAndRun(const RtString& commandLineText);
-
-// The entry's work: keeps the command line, stores the settings, starts the runtime and runs GameMain.
-struct ProjectSettings;
-[[noreturn]] void RunProgram(int argc, char** argv, const ProjectSettings& settings, std::string_view title);

@@ -2,9 +2,10 @@
 
 #include <atomic>
 
-#include "core/end_program.h"
-#include "core/error_state.h"
-#include "core/settings.h"
+#include "base/end_program.h"
+#include "base/error_state.h"
+#include "base/settings.h"
+#include "core/frame.h"
 #include "core/startup.h"
 #include "input/input_state.h"
 #include "platform/debugger.h"

@@ -1,9 +1,13 @@
 #include "core/window_commands.h"
 
+#include "base/settings.h"
 #include "core/frame.h"
-#include "core/settings.h"
+#include "core/startup.h"
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
+
+uint8_t autoPause = 0;
+uint8_t escapeEndsProgram = 1;
 
 namespace {
 // Presents after a mode switch, so the new mode has settled before the game draws again.
@@ -23,7 +27,6 @@ RtNumber GetWindowHandle() { return renderer2d ? static_cast<RtNumber>(renderer2
 void SetScreenMode(RtNumber width, RtNumber height, RtNumber fullScreen) {
     if (!renderer2d) return;
     renderer2d->ChangeScreenMode(TruncateToInt(width), TruncateToInt(height), 0, TruncateToInt(fullScreen));
-    // A full-screen switch may replace the window; input (and sound) follow it.
-    if (input) input->window = renderer2d->Window();
+    FollowRendererWindow();
     for (int i = 0; i < kSettlingFrames; ++i) PresentFrame();
 }

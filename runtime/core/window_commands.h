@@ -1,12 +1,14 @@
-// The window procedure and the small window-level commands.
+// The small window-level commands and the switches they set.
 #pragma once
 
 #include <cstdint>
 
-#include "lang/number.h"
-#include "platform/window.h"
+#include "base/number.h"
 
-intptr_t WindowProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Pause the game while the window has lost the focus (set by start-up).
+extern uint8_t autoPause;
+// Escape ends the program at frame end and in the wait commands.
+extern uint8_t escapeEndsProgram;
 
 void ShowMousePointer(RtNumber on);
 void SetAutoPause(RtNumber on);

@@ -1,5 +1,8 @@
-#include "core/end_program.h"
-#include "core/settings.h"
+#include "core/window_procedure.h"
+
+#include "base/end_program.h"
+#include "base/settings.h"
+#include "core/frame.h"
 #include "core/startup.h"
 #include "core/window_commands.h"
 #include "lang/string_operators.h"

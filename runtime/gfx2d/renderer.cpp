@@ -5,6 +5,7 @@
 #include "gfx2d/gl_extensions.h"
 #include "platform/clock.h"
 
+VavaDARazuruvo* renderer2d = nullptr;
 PolygonVertexArray polygonVertices;
 
 VavaDARazuruvo::VavaDARazuruvo() {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/number.h"
 #include "gfx2d/frame_pacing.h"
-#include "lang/number.h"
 #include "platform/gl_context.h"
 #include "platform/window.h"
 
@@ -63,7 +63,10 @@ class VavaDARazuruvo {
     // or the context cannot be had; platform::LastErrorText() then says why.
     bool CreateRenderer(void* instance, int32_t width, int32_t height, int32_t bitsPerPixel,
                         int32_t framesPerSecond, int32_t samples);
+    // Refuses a negative size or one past LargestScreenSize, keeping the mode as it was.
     bool ChangeScreenMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t fullScreenWanted);
+    // The largest width or height both the display and GL can take.
+    int32_t LargestScreenSize() const;
     bool EnterFullScreen();
     bool RestoreWindowed();
     bool HideRenderWindow();
@@ -130,9 +133,6 @@ class VavaDARazuruvo {
 // The renderer of the running program; null before start-up and after shutdown.
 extern VavaDARazuruvo* renderer2d;
 
-// The procedure the renderer's window class is registered with (start-up sets it before creation).
-void SetRendererWindowProcedure(platform::WindowProc procedure);
-
 // The polygon vertex array of the drawing commands (one for the process): 8 floats per vertex.
 struct PolygonVertexArray {
     float* vertices = nullptr;
@@ -143,14 +143,3 @@ struct PolygonVertexArray {
     int32_t slot = -1;  // the slot last bound by BindSpriteTexture; negative = untextured
 };
 extern PolygonVertexArray polygonVertices;
-
-// A GL renderer name that belongs to a software rasteriser.
-bool IsSoftwareRendererName(std::string_view rendererName);
-// The multisample counts tried in turn: the request, then halved down to 1 (8 tries 8, 4, 2, 1).
-std::vector<int32_t> MultisampleTries(int32_t samples);
-
-// Commands.
-void SetFrameRate(RtNumber fps);
-RtNumber IsFullScreen();
-void GetScreenSize(RtNumber& width, RtNumber& height);
-void ClearScreen();

@@ -1,9 +1,8 @@
-// The renderer's game-facing commands.
+#include "gfx2d/renderer_commands.h"
+
 #include <GL/gl.h>
 
 #include "gfx2d/renderer.h"
-
-VavaDARazuruvo* renderer2d = nullptr;
 
 void SetFrameRate(RtNumber fps) {
     if (renderer2d) renderer2d->framePeriod = FramePeriodFor(TruncateToInt(fps));

@@ -1,7 +1,9 @@
-// The renderer's window and context: creation, screen modes and release.
+#include "gfx2d/renderer_window.h"
+
+#include <algorithm>
 #include <string>
 
-#include "core/error_log.h"
+#include "base/error_log.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/renderer.h"
 #include "platform/clock.h"
@@ -154,8 +156,22 @@ bool VavaDARazuruvo::CreateRenderer(void* instanceHandle, int32_t requestedWidth
     return true;
 }
 
+int32_t VavaDARazuruvo::LargestScreenSize() const {
+    int32_t largest = platform::kLargestWindowSize;
+    if (contextReady) {
+        GLint viewport[2] = {0, 0};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        if (viewport[0] > 0 && viewport[1] > 0) largest = std::min({largest, viewport[0], viewport[1]});
+    }
+    return largest;
+}
+
 bool VavaDARazuruvo::ChangeScreenMode(int32_t newWidth, int32_t newHeight, int32_t newBitsPerPixel,
                                       int32_t fullScreenWanted) {
+    // A size the display or GL cannot take is refused and the mode stays as it was: the display server
+    // would otherwise fail the program's next request on the window.
+    const int32_t largest = LargestScreenSize();
+    if (newWidth < 0 || newHeight < 0 || newWidth > largest || newHeight > largest) return false;
     if (newWidth) width = newWidth;
     if (newHeight) height = newHeight;
     if (newBitsPerPixel) bitsPerPixel = static_cast<uint32_t>(newBitsPerPixel);

@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "core/error_log.h"
+#include "base/error_log.h"
 
 InputState* input = nullptr;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lang/number.h"
+#include "base/number.h"
 #include "lang/rt_string.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"

@@ -1,7 +1,7 @@
 // The numeric commands of the game language. Angles are in degrees; whole numbers come from truncation.
 #pragma once
 
-#include "lang/number.h"
+#include "base/number.h"
 
 // The double nearest to 180 / pi. Degrees become radians by dividing by it, which is what the game's
 // numbers were tuned against; multiplying by pi / 180 would differ in the last bits.

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "lang/number.h"
+#include "base/number.h"
 
 // Room a number text needs, terminator included; the longest is "-2147483648" or "-1.234567891e+308".
 inline constexpr std::size_t kNumberTextSize = 32;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lang/number.h"
+#include "base/number.h"
 
 // One generator for the program, used by the game thread only.
 struct RandomState {

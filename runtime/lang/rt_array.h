@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/error_state.h"
-#include "lang/number.h"
+#include "base/error_state.h"
+#include "base/number.h"
 #include "lang/rt_string.h"
 
 template <class T>

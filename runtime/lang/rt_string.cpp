@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/error_state.h"
+#include "base/error_state.h"
 #include "lang/number_text.h"
 
 const char SharedEmptyText[1] = {'\0'};

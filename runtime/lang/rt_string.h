@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lang/number.h"
+#include "base/number.h"
 
 // The text every default string points at. Read-only: nothing writes to it or releases it.
 extern const char SharedEmptyText[1];

@@ -9,7 +9,7 @@
 #include <concepts>
 #include <type_traits>
 
-#include "lang/number.h"
+#include "base/number.h"
 #include "lang/rt_string.h"
 
 template <class T>

@@ -1,6 +1,6 @@
 #include "platform/gl_context.h"
 
-#include "platform/video_internal.h"
+#include "platform/window_internal.h"
 
 namespace platform {
 

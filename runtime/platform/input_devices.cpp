@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "platform/video_internal.h"
+#include "platform/window_internal.h"
 
 namespace platform {
 

@@ -32,6 +32,27 @@ size_t SplitProgramName(std::string_view line, std::vector<std::string>& args) {
     return i;
 }
 
+void AppendQuotedArgument(std::string_view argument, std::string& line) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos) {
+        line += argument;
+        return;
+    }
+    line += '"';
+    size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes read literally unless a quote follows them, so only those are doubled.
+        line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, '\\');
+    line += '"';
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
@@ -78,6 +99,15 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
         args.push_back(std::move(arg));
     }
     return args;
+}
+
+std::string JoinCommandLineArguments(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) line += ' ';
+        AppendQuotedArgument(arguments[i], line);
+    }
+    return line;
 }
 
 bool StartProgram(std::string_view commandLine) {

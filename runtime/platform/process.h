@@ -14,6 +14,12 @@ namespace platform {
 // outside quotes and takes no backslash rules.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// Joins arguments into the argument part of a command line (no program name) that SplitCommandLine reads
+// back as the same arguments after any program name: an argument with no blank or quote stands as it is;
+// any other one, or an empty one, is quoted, with its quotes escaped and the backslashes before a quote or
+// before the closing quote doubled.
+std::string JoinCommandLineArguments(const std::vector<std::string>& arguments);
+
 // Starts the program the command line names, with its arguments, without a shell. The program is looked up
 // on PATH when its name has no "/". Returns false when it could not be started.
 bool StartProgram(std::string_view commandLine);

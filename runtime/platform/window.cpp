@@ -6,7 +6,8 @@
 #include <mutex>
 #include <set>
 
-#include "platform/video_internal.h"
+#include "platform/display_failure.h"
+#include "platform/window_internal.h"
 
 namespace platform {
 
@@ -107,6 +108,8 @@ bool EnsureVideo() {
         return false;
     }
     SDL_AddEventWatch(WatchEvents, nullptr);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "x11") WatchDisplayFailures();
     // Held for the process: otherwise the GL driver is unloaded with the last window and loaded again with
     // the next one, which a full-screen switch or a re-created renderer would pay for each time.
     SDL_GL_LoadLibrary(nullptr);
@@ -304,6 +307,7 @@ void LeaveFullScreenMode(WindowHandle window) {
 }
 
 bool PeekWindowMessage(WindowHandle window, WindowMessage& message) {
+    detail::ReportPendingDisplayFailure();
     if (TakeMessage(window, message)) return true;
     if (!System().videoStarted) return false;
     SDL_PumpEvents();

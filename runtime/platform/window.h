@@ -11,6 +11,10 @@ namespace platform {
 // destroyed window names nothing and every call below treats it as harmless.
 using WindowHandle = uint32_t;
 
+// The largest client width or height a window can have: the display protocol's coordinates are 16-bit
+// signed numbers.
+constexpr int32_t kLargestWindowSize = 32767;
+
 // The messages the pump hands to a window procedure.
 enum WindowMessageId : uint32_t {
     kMessageActivate = 6,  // wParam low word: 1 activated, 0 deactivated

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/end_program.h"
-#include "core/error_log.h"
-#include "core/error_state.h"
-#include "core/settings.h"
+#include "base/end_program.h"
+#include "base/error_log.h"
+#include "base/error_state.h"
+#include "base/settings.h"
 #include "support/temp_folder.h"
 
 namespace {

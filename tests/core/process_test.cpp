@@ -32,6 +32,31 @@ TEST(CommandLine, SplitsByTheQuoteAndBackslashRules) {
     }
 }
 
+TEST(CommandLine, JoinedArgumentsSplitBackIntoTheSameArguments) {
+    struct Case {
+        Args arguments;
+        const char* joined;
+    } cases[] = {
+        {{}, ""},
+        {{"a", "b"}, "a b"},
+        {{"a b"}, "\"a b\""},
+        {{""}, "\"\""},
+        {{"tab\there"}, "\"tab\there\""},
+        {{"C:\\dir\\"}, "C:\\dir\\"},            // no blank or quote: backslashes stand as they are
+        {{"dir\\ x\\"}, "\"dir\\ x\\\\\""},      // before the closing quote they are doubled
+        {{"say \"hi\""}, "\"say \\\"hi\\\"\""},  // quotes are escaped
+        {{"a\\\"b"}, "\"a\\\\\\\"b\""},          // and so are the backslashes before them
+        {{"\"\"", "x"}, "\"\\\"\\\"\" x"},
+    };
+    for (const Case& c : cases) {
+        const std::string joined = platform::JoinCommandLineArguments(c.arguments);
+        EXPECT_EQ(joined, c.joined);
+        Args expected{"program"};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(platform::SplitCommandLine("program " + joined), expected) << joined;
+    }
+}
+
 TEST(CommandLine, StartProgramRunsWithoutAShellAndReportsFailure) {
     ScopedTempFolder temp;
     const std::string marker = temp.Path() + "/started";

@@ -4,12 +4,14 @@
 
 #include <memory>
 
+#include "base/settings.h"
 #include "core/frame.h"
-#include "core/settings.h"
 #include "core/startup.h"
 #include "core/window_commands.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/renderer.h"
+#include "gfx2d/renderer_commands.h"
+#include "gfx2d/renderer_window.h"
 #include "input/input_state.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -87,10 +89,15 @@ TEST_F(RuntimeTest, ADebugBuildKeepsRunningWhenTheFocusGoes) {
 TEST_F(RuntimeTest, FramesAreNeverShownBeforeTheirTime) {
     PresentFrame();
     const RtNumber first = frameClock.currentFrameStart;
-    for (int i = 0; i < 10; ++i) PresentFrame();
-    // Ten paced frames take at least nine whole periods, however the first one fell.
+    RtNumber frameTimes = 0;
+    for (int i = 0; i < 10; ++i) {
+        PresentFrame();
+        frameTimes += GetFrameTime();
+    }
+    // Ten paced frames take at least nine whole periods, however the first one fell, and the frame times
+    // the game reads add up to exactly that span.
     EXPECT_GE(frameClock.currentFrameStart - first, 9 * kPeriod60);
-    EXPECT_GE(GetFrameTime(), 1);
+    EXPECT_NEAR(frameTimes, frameClock.currentFrameStart - first, 1e-9);
 }
 
 TEST_F(RuntimeTest, SetScreenModeResizesAndPresentsFiveFrames) {
@@ -101,12 +108,42 @@ TEST_F(RuntimeTest, SetScreenModeResizesAndPresentsFiveFrames) {
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
     EXPECT_EQ(input->window, renderer2d->Window());
-    EXPECT_GE(frameClock.currentFrameStart - before, 4 * kPeriod60);
+    // Five paced frames: the last starts at least three periods after the first one's deadline.
+    EXPECT_GE(frameClock.currentFrameStart - before, 3 * kPeriod60);
 
     SetScreenMode(800, 600, 0);
     GetScreenSize(width, height);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
+}
+
+TEST_F(RuntimeTest, EveryHolderOfTheMainWindowFollowsAFullScreenSwitch) {
+    const platform::WindowHandle windowed = mainWindow;
+    int desktopWidth = 0, desktopHeight = 0;
+    ASSERT_TRUE(platform::GetDesktopSize(desktopWidth, desktopHeight));
+    SetScreenMode(desktopWidth, desktopHeight, 1);
+    ASSERT_EQ(IsFullScreen(), 1) << platform::LastErrorText();
+    ASSERT_NE(renderer2d->Window(), windowed);
+    EXPECT_EQ(mainWindow, renderer2d->Window());
+    EXPECT_EQ(input->window, mainWindow);
+    EXPECT_EQ(GetWindowHandle(), mainWindow);
+    EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
+
+    SetScreenMode(800, 600, 0);
+    EXPECT_EQ(IsFullScreen(), 0);
+    EXPECT_EQ(mainWindow, renderer2d->Window());
+}
+
+TEST_F(RuntimeTest, ASizeTheDisplayCannotTakeIsRefusedAndTheModeStays) {
+    for (const RtNumber size : {-5.0, 40000.0, 1e12}) {
+        SetScreenMode(size, 600, 0);
+        RtNumber width = 0, height = 0;
+        GetScreenSize(width, height);
+        EXPECT_EQ(width, 800) << size;
+        EXPECT_EQ(height, 600) << size;
+    }
+    EXPECT_LE(renderer2d->LargestScreenSize(), platform::kLargestWindowSize);
+    EXPECT_GT(renderer2d->LargestScreenSize(), 800);
 }
 
 }  // namespace

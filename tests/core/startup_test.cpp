@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "core/end_program.h"
-#include "core/settings.h"
+#include "base/end_program.h"
+#include "base/settings.h"
 #include "core/startup.h"
 #include "support/temp_folder.h"
 

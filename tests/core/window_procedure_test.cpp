@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/end_program.h"
-#include "core/error_state.h"
-#include "core/settings.h"
+#include "base/end_program.h"
+#include "base/error_state.h"
+#include "base/settings.h"
+#include "core/frame.h"
 #include "core/window_commands.h"
+#include "core/window_procedure.h"
 #include "support/temp_folder.h"
 
 namespace {

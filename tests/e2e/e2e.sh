@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # End-to-end cases: a real program in a real X window, driven with xdotool.
-# usage: e2e.sh <case> <zephyrine> <escape-off program> <x-close-window>
+# usage: e2e.sh <case> <zephyrine> <escape-off program> <x-close-window> <screen-mode program>
 set -uo pipefail
-case_name=$1 game=$2 escape_off=$3 close_window=$4
+case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5
 
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
 work=$(mktemp -d)
-trap 'kill "${pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "${pid:-}" "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
 export TMPDIR=$work
 # The game must hear no sound device and find its media beside it; the copy beside the build is used.
 
 fail() { echo "FAIL [$case_name]: $*"; echo "--- stdout"; cat "$work/out" 2>/dev/null; echo "--- stderr"; cat "$work/err" 2>/dev/null; exit 1; }
 
-start() {
-    "$1" >"$work/out" 2>"$work/err" &
+start() { start_with_arguments "$1"; }
+
+start_with_arguments() {
+    "$@" >"$work/out" 2>"$work/err" &
     pid=$!
     for _ in $(seq 1 150); do
         grep -q '^Init OK$' "$work/out" 2>/dev/null && break
@@ -48,14 +50,17 @@ wait_end() {
     return 0
 }
 
-expect_clean_end() {
+# expect_end <exit status> <error code>: the program ends with the status and an end report giving the
+# code (device and driver notes may come first; the end report is the last five lines).
+expect_end() {
     wait_end 5 || fail "the program did not end"
-    [[ $status -eq 0 ]] || fail "exit status $status"
+    [[ $status -eq $1 ]] || fail "exit status $status, expected $1"
     local log
     log=$(cat "$work/ErrorLog.txt" 2>/dev/null)
-    # Device and driver notes may come first; the end report is the last five lines.
-    [[ "$log" == *$'-End On Line\r\n0\r\n-1\r\n0\r\n0\r' ]] || fail "end report missing: $(printf '%q' "$log")"
+    [[ "$log" == *$'-End On Line\r\n'"$2"$'\r\n-1\r\n0\r\n0\r' ]] || fail "end report: $(printf '%q' "$log")"
 }
+
+expect_clean_end() { expect_end 0 0; }
 
 case $case_name in
     init)
@@ -96,6 +101,39 @@ case $case_name in
         [[ $(wc -l <"$work/err") -eq 1 ]] || fail "expected one line on standard error"
         grep -q 'window' "$work/err" || fail "the message does not name the window"
         grep -q 'Init OK' "$work/out" && fail "\"Init OK\" printed although the start failed"
+        # The end report says the start failed: error code 1.
+        log=$(cat "$work/ErrorLog.txt" 2>/dev/null)
+        [[ "$log" == *$'-End On Line\r\n1\r\n-1\r\n0\r\n0\r' ]] || fail "end report: $(printf '%q' "$log")"
+        ;;
+    screen_mode)
+        # Sizes the display or GL cannot take are refused and the mode stays; a size it can take is set.
+        start_with_arguments "$screen_mode" 40000 40000 0 -5 100 0 1024 768 0
+        for _ in $(seq 1 50); do [[ $(grep -c '^mode' "$work/out") -ge 3 ]] && break; sleep 0.1; done
+        [[ "$(grep '^mode' "$work/out" | tr '\n' ,)" == "mode 800 600,mode 800 600,mode 1024 768," ]] ||
+            fail "modes: $(grep '^mode' "$work/out" | tr '\n' ,)"
+        press Escape
+        expect_clean_end
+        ;;
+    x_error)
+        # A protocol error the display reports ends the program through the end path, with code 2.
+        "$screen_mode" x-error >"$work/out" 2>"$work/err" &
+        pid=$!
+        expect_end 1 2
+        grep -q 'X error' "$work/err" || fail "the error is not named on standard error"
+        ;;
+    display_lost)
+        # The display server goes away under the running game: the end path still runs, with code 2.
+        for n in $(seq 140 180); do [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break; done
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb=$!
+        for _ in $(seq 1 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+        DISPLAY=":$n" "$game" >"$work/out" 2>"$work/err" &
+        pid=$!
+        for _ in $(seq 1 150); do grep -q '^Init OK$' "$work/out" 2>/dev/null && break; sleep 0.1; done
+        grep -q '^Init OK$' "$work/out" || fail "no \"Init OK\" on standard output"
+        kill -9 "$xvfb"
+        expect_end 1 2
+        grep -q 'connection to the X display was lost' "$work/err" || fail "the loss is not named"
         ;;
     *)
         fail "unknown case"

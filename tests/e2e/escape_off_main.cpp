@@ -1,9 +1,10 @@
 // A program whose main routine switches Escape off and then only presents frames.
+#include "entry/entry.h"
 #include "korvane.h"
 
-void GameMain() {
+[[noreturn]] void GameMain() {
     SetEscapeEndsProgram(0);
     for (;;) PresentFrame();
 }
 
-int main(int argc, char** argv) { RunProgram(argc, argv, ProjectSettings{}, "Zephyrine"); }
+int main(int argc, char** argv) { ProgramMain(argc, argv, ProjectSettings{}, "Zephyrine", GameMain); }

@@ -9,7 +9,8 @@
 #include <random>
 #include <sstream>
 
-#include "core/error_log.h"
+#include "base/error_log.h"
+#include "gfx2d/renderer_window.h"
 
 std::vector<platform::WindowMessage> receivedMessages;
 

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/error_log.h"
+#include "base/error_log.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/renderer_commands.h"
+#include "gfx2d/renderer_window.h"
 #include "gl_test_support.h"
 
 namespace {

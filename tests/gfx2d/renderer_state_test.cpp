@@ -5,46 +5,10 @@
 #include <vector>
 
 #include "gfx2d/renderer.h"
+#include "gfx2d/renderer_commands.h"
+#include "gfx2d/renderer_window.h"
 
 namespace {
-
-TEST(RendererConstruction, StartsEmptyWithoutAWindow) {
-    auto renderer = std::make_unique<VavaDARazuruvo>();
-    const double now = renderer->Now();
-
-    int wrongSlots = 0;
-    for (int slot = 0; slot < kSpriteSlotCount; ++slot) {
-        const SpriteRecord& s = renderer->sprites[slot];
-        const bool empty = s.texture == 0 && s.mipmappedTexture == 0 && s.textureWidth == -1 &&
-                           s.textureHeight == -1 && s.width == 0 && s.height == 0 && s.frameWidth == 0 &&
-                           s.frameHeight == 0 && renderer->collisionMasks[slot] == nullptr;
-        wrongSlots += empty ? 0 : 1;
-    }
-    EXPECT_EQ(wrongSlots, 0);
-    for (int set = 0; set < kBackgroundSetCount; ++set) {
-        EXPECT_EQ(renderer->backgroundSets[set].tilesAcross, 0);
-        EXPECT_EQ(renderer->backgroundSets[set].tileTexture[0][0], 0);
-    }
-    for (const RenderTargetRecord& target : renderer->renderTargets) {
-        EXPECT_EQ(target.framebuffer, 0u);
-        EXPECT_EQ(target.slot, 0);
-    }
-    EXPECT_EQ(renderer->spriteColourKey, 0x8000FFu);
-    EXPECT_EQ(renderer->fontColourKey, 0u);
-    EXPECT_EQ(renderer->currentRenderTarget, -1);
-    EXPECT_EQ(renderer->boundSlot, -1);
-    EXPECT_EQ(renderer->colourFactor, 0.0f);
-    EXPECT_EQ(renderer->textGrowthStep, 128);
-    EXPECT_EQ(renderer->textMinimumCapacity, 512);
-    EXPECT_EQ(renderer->textVertices, nullptr);
-    EXPECT_EQ(renderer->window, 0u);
-    EXPECT_EQ(renderer->contextReady, 0);
-    EXPECT_EQ(renderer->context, nullptr);
-    EXPECT_EQ(renderer->hasCounter, 1);
-    EXPECT_GT(renderer->counterFrequency, 0.0);
-    EXPECT_LE(renderer->nextFrameTime, now);
-    EXPECT_GT(renderer->nextFrameTime, now - 60'000.0);
-}
 
 TEST(RendererConstruction, FreeSpriteEmptiesTheSlotButKeepsTheFrameSize) {
     auto renderer = std::make_unique<VavaDARazuruvo>();

@@ -1,10 +1,10 @@
-#include "core/error_log.h"
+#include "base/error_log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "core/error_state.h"
+#include "base/error_state.h"
 #include "platform/files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The build-time project settings and the runtime's process-wide switches.
+// The build-time project settings.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,3 @@ struct ProjectSettings {
 
 // Written by the program's entry before start-up.
 extern ProjectSettings projectSettings;
-
-// Pause the game while the window has lost the focus (set by start-up).
-extern uint8_t autoPause;
-// Set while the game is paused; the frame presentation idles while it is set.
-extern uint8_t pauseFlag;
-// Escape ends the program at frame end and in the wait commands.
-extern uint8_t escapeEndsProgram;

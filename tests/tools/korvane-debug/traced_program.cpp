@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "entry/entry.h"
 #include "korvane.h"
 #include "lang/rt_array.h"
 #include "traced_program_lines.h"
@@ -76,7 +77,7 @@ void Spawn() {
 
 }  // namespace
 
-void GameMain() {
+[[noreturn]] void GameMain() {
     LocalRegistry locals;
     ++routineDepth;
     const RtNumber frames = FramesToRun();
@@ -110,4 +111,4 @@ void GameMain() {
     }
 }
 
-int main(int argc, char** argv) { RunProgram(argc, argv, ProjectSettings{}, "Zephyrine"); }
+int main(int argc, char** argv) { ProgramMain(argc, argv, ProjectSettings{}, "Zephyrine", GameMain); }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/error_state.h"
-#include "core/settings.h"
+#include "base/error_state.h"
+#include "base/settings.h"
+#include "core/frame.h"
 #include "core/trace_line.h"
 #include "platform/debugger.h"
 #include "support/temp_folder.h"

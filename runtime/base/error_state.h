@@ -1,11 +1,13 @@
 // The error report numbers and the two ways a command reports a failure.
 #pragma once
 
-#include "lang/number.h"
+#include "base/number.h"
 
 // Error codes in use.
 enum ErrorCode : int {
     kErrorNone = 0,         // normal end
+    kErrorStart = 1,        // start-up could not make the window and its GL context
+    kErrorDisplay = 2,      // the display failed while the program ran (a fatal X error or a lost server)
     kErrorFile = 3,         // a file operation failed
     kErrorArgument = 7,     // argument out of range or missing storage
     kErrorArrayMisuse = 8,  // array push or delete misuse

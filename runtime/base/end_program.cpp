@@ -1,10 +1,10 @@
-#include "core/end_program.h"
+#include "base/end_program.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/error_log.h"
-#include "core/settings.h"
+#include "base/error_log.h"
+#include "base/settings.h"
 
 namespace {
 ShutdownRoutine shutdownRoutine = nullptr;

@@ -1,6 +1,6 @@
-#include "core/error_state.h"
+#include "base/error_state.h"
 
-#include "core/end_program.h"
+#include "base/end_program.h"
 
 ErrorState errorState;
 

@@ -1,0 +1,3 @@
+#include "base/settings.h"
+
+ProjectSettings projectSettings;
