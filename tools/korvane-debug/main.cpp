@@ -46,14 +46,25 @@ int Usage() {
 
 // An attached program learns of us at once, not only at its next frame, and stops at its next statement.
 void Announce(Tracee& tracee, bool present) {
-    const uint64_t flag = FindSymbolAddress(tracee.Pid(), "korvaneDebuggerPresent");
-    const uint64_t block = FindSymbolAddress(tracee.Pid(), "debugBlock");
-    if (flag == 0 || block == 0) {
-        std::fputs("korvane-debug: the program's debug symbols are missing; it stops after its next frame\n",
-                   stderr);
+    ProgramSymbols symbols;
+    std::string error;
+    uint64_t flag = 0;
+    uint64_t block = 0;
+    if (!symbols.Read(tracee.Pid(), error)) {
+        error = "cannot read the program's symbols: " + error;
+    } else {
+        flag = symbols.Address("korvaneDebuggerPresent");
+        block = symbols.Address("debugBlock");
+        if (flag == 0 || block == 0) error = "the program's debug symbols are missing";
     }
-    tracee.WriteValue(flag, int32_t{present ? 1 : 0});
-    if (present) tracee.WriteValue(block + offsetof(DebugBlock, stopAtEveryStatement), int32_t{1});
+    if (!error.empty()) {
+        std::fprintf(stderr, "korvane-debug: %s%s\n", error.c_str(),
+                     present ? "; it stops after its next frame" : "");
+    }
+    // Nothing is written at an address we do not know.
+    if (flag != 0) tracee.WriteValue(flag, int32_t{present ? 1 : 0});
+    if (present && block != 0)
+        tracee.WriteValue(block + offsetof(DebugBlock, stopAtEveryStatement), int32_t{1});
 }
 
 // Reads what standard input has; false at its end.
