@@ -1,11 +1,10 @@
 #include <vector>
 
+#include "core/frame.h"
 #include "gfx2d/renderer.h"
 #include "input_fixture.h"
 
 namespace {
-
-void PresentFrame(InputState& state) { state.mouseSampleDue = 1; }
 
 TEST_F(InputTest, DeviceMotionIsSampledOncePerFrame) {
     Start(true);
@@ -19,7 +18,7 @@ TEST_F(InputTest, DeviceMotionIsSampledOncePerFrame) {
     EXPECT_EQ(state.mouseX, 105);
     EXPECT_EQ(state.mouseY, 97);
 
-    PresentFrame(state);
+    PresentFrame();
     host.pendingMouse = {};
     host.pendingMouse.lX = 2;
     host.pendingMouse.lZ = -240;
@@ -59,7 +58,7 @@ TEST_F(InputTest, ALostMouseGivesAnEmptySampleAndKeepsTheSampleDue) {
     EXPECT_EQ(sample.left, 0);
     EXPECT_EQ(host.mouse.levels.back(), kMouseLevelHidden);
 
-    PresentFrame(state);
+    PresentFrame();
     EXPECT_EQ(ReadMouse(state, sample), 0);
     EXPECT_EQ(state.mouseSampleDue, 1);
 
@@ -69,7 +68,7 @@ TEST_F(InputTest, ALostMouseGivesAnEmptySampleAndKeepsTheSampleDue) {
     EXPECT_NE(sample.left, 0);
 
     // A state that cannot be read delivers nothing and leaves the sample due.
-    PresentFrame(state);
+    PresentFrame();
     host.mouseStateReadFails = true;
     EXPECT_EQ(ReadMouse(state, sample), 0);
     EXPECT_EQ(sample.deltaX, 0);
@@ -81,7 +80,7 @@ TEST_F(InputTest, WithThePointerShownTheDeviceMouseFollowsThePointer) {
     SetPointerShown(state, true);
     state.mouseX = 10;
     state.mouseY = 25;
-    PresentFrame(state);
+    PresentFrame();
     host.pendingMouse.lX = 50;            // the device's own motion is not used
     host.cursor = {1000 + 30, 500 + 20};  // client (30, 20)
     EXPECT_EQ(GetMouseAxis(0), 20);
