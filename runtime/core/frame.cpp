@@ -26,10 +26,12 @@ constexpr int kPausedIdleMs = 100;
     EndProgram();
 }
 
+// A tap shorter than a frame counts too, even when game code read the keyboard since it happened.
 bool EndRequested(const InputState& state) {
-    if (escapeEndsProgram && (KeyIsDown(state, kKeyEscapeAlternative) || KeyIsDown(state, kKeyEscape)))
+    if (escapeEndsProgram &&
+        (KeyDownInFrame(state, kKeyEscapeAlternative) || KeyDownInFrame(state, kKeyEscape)))
         return true;
-    return KeyIsDown(state, kKeyLeftAlt) && KeyIsDown(state, kKeyF4);
+    return KeyDownInFrame(state, kKeyLeftAlt) && KeyDownInFrame(state, kKeyF4);
 }
 
 }  // namespace
@@ -56,6 +58,7 @@ void PresentFrame() {
         ReadKeyboard(*input);
         input->mouseSampleDue = 1;
         if (EndRequested(*input)) EndAtFrameEnd();
+        EndKeyFrame(*input);
     }
 
     // The 3D renderer finishes its frame here.

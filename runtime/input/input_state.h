@@ -31,7 +31,7 @@ struct InputState {
     platform::MouseDevice* mouseDevice = nullptr;  // only created when the pointer starts hidden
     platform::JoystickDevice* joysticks[kMaxJoysticks] = {};
     char joystickNames[kMaxJoysticks][kJoystickNameSize] = {};
-    uint8_t keyStates[256] = {};  // bit 7 set: down
+    uint8_t keyStates[256] = {};  // bit 7 set: down; lower bits: presses not yet tested (keyboard.cpp)
     platform::WindowHandle window = 0;
     uint8_t pointerShown = 0;  // 1: pointer visible, absolute mouse; 0: hidden, relative mouse
     int32_t mouseCooperativeLevel = 0;
@@ -61,8 +61,13 @@ int ReadTypedChar(InputState& state);
 int AnyCharTyped(InputState& state);
 void ReleaseInput(InputState& state);
 // The key-down test of IsKeyDown on the state already read (no new keyboard read). Codes use their low 8
-// bits.
-bool KeyIsDown(const InputState& state, int code);
+// bits. A key pressed since its last test counts once even when it is up again, so the test uses that up.
+bool KeyIsDown(InputState& state, int code);
+// The frame's own test (Escape, Alt+F4) on the state already read: down when the key was down at any time
+// since the frame's test last ran, however short the press. It leaves the presses pending for KeyIsDown.
+bool KeyDownInFrame(const InputState& state, int code);
+// Ends the frame's view of the keys; the next frame's test sees the keys held now and later presses.
+void EndKeyFrame(InputState& state);
 // Shows (absolute mouse) or hides (relative mouse) the system pointer; nothing happens when it already is.
 void SetPointerShown(InputState& state, bool shown);
 // The fallback key map: device key code to virtual key, 255 for codes without one.

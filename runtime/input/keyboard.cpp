@@ -5,6 +5,12 @@
 
 namespace {
 
+// Bits of keyStates besides bit 7 (held): a press not yet seen by a test of that key, and a key down at some
+// time since the frame's own test last ran. The two are kept apart so neither reader uses up a tap the other
+// still needs.
+constexpr uint8_t kPressedSinceTest = 0x01;
+constexpr uint8_t kDownSinceFrame = 0x02;
+
 constexpr int kCharacterBackspace = 8;
 constexpr int kCharacterLineFeed = 10;
 
@@ -50,16 +56,48 @@ void ReadKeyboard(InputState& state) {
             state.window, platform::kCooperativeExclusive | platform::kCooperativeForeground);
         state.keyboardDevice->Acquire();
     }
+    uint8_t snapshot[256];
     // A snapshot that could not be taken holds no keys, so none stays down for ever.
-    if (!state.keyboardDevice->GetDeviceState(state.keyStates))
+    if (!state.keyboardDevice->GetDeviceState(snapshot)) {
         std::memset(state.keyStates, 0, sizeof state.keyStates);
+        return;
+    }
+    // A press stays pending until its key is tested, as the desktop's own key query keeps it: reads that
+    // test other keys (IsKeyDown of another key, a typed-text scan that stopped early) must not lose it.
+    for (int key = 0; key < 256; ++key) {
+        uint8_t pending = state.keyStates[key] & (kPressedSinceTest | kDownSinceFrame);
+        if (snapshot[key] & platform::kKeyPressedSinceSnapshot)
+            pending |= kPressedSinceTest | kDownSinceFrame;
+        state.keyStates[key] = static_cast<uint8_t>((snapshot[key] & platform::kKeyHeld) | pending);
+    }
 }
 
-bool KeyIsDown(const InputState& state, int code) {
+bool KeyIsDown(InputState& state, int code) {
     const int key = code & 0xFF;
-    if (state.keyboardDevice) return (state.keyStates[key] & 0x80) != 0;
+    if (state.keyboardDevice) {
+        // Down while held, and once for a key pressed since it was last tested, however short the press.
+        uint8_t& keyState = state.keyStates[key];
+        const bool down = (keyState & (platform::kKeyHeld | kPressedSinceTest)) != 0;
+        keyState &= static_cast<uint8_t>(~kPressedSinceTest);
+        return down;
+    }
     // Also true once for a key pressed and released since the last query.
     return CurrentInputHost().GetAsyncKeyState(state.keyMap[key]) != 0;
+}
+
+bool KeyDownInFrame(const InputState& state, int code) {
+    const int key = code & 0xFF;
+    if (state.keyboardDevice) return (state.keyStates[key] & (platform::kKeyHeld | kDownSinceFrame)) != 0;
+    return CurrentInputHost().GetAsyncKeyState(state.keyMap[key]) != 0;
+}
+
+void EndKeyFrame(InputState& state) {
+    // A key held now was down in the next frame's interval too: Alt held at this test and let go just after
+    // F4 was tapped is still Alt+F4 to the next one.
+    for (uint8_t& keyState : state.keyStates) {
+        keyState = (keyState & platform::kKeyHeld) ? static_cast<uint8_t>(keyState | kDownSinceFrame)
+                                                   : static_cast<uint8_t>(keyState & ~kDownSinceFrame);
+    }
 }
 
 int ReadTypedChar(InputState& state) {

@@ -28,6 +28,9 @@ SDL_Window* WindowFor(WindowHandle window) { return VideoUp() ? detail::SdlWindo
 struct WatchedInput {
     bool down[256] = {};
     bool pressedSinceQuery[256] = {};
+    // By device key code: went down since the keyboard device's last snapshot. SDL's own key state only
+    // tells what is down at the pump, and a tap shorter than a frame is over by then.
+    bool pressedSinceSnapshot[256] = {};
     int32_t wheel = 0;  // summed since the mouse device last read it
 
     void Press(int virtualKey, bool isDown) {
@@ -74,6 +77,10 @@ int SDLCALL WatchInputEvents(void*, SDL_Event* event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event->key.repeat) break;
+            if (event->type == SDL_KEYDOWN) {
+                if (const int code = KeyCodeForScancode(event->key.keysym.scancode))
+                    watched.pressedSinceSnapshot[code] = true;
+            }
             watched.Press(VirtualKeyForKey(event->key.keysym.sym, event->key.keysym.scancode),
                           event->type == SDL_KEYDOWN);
             break;
@@ -102,7 +109,11 @@ class SdlKeyboard final : public KeyboardDevice {
     }
 
     bool Acquire() override {
+        const bool wasAcquired = acquired_;
         acquired_ = WindowFor(window_) != nullptr;
+        // Presses from before the acquisition are not the device's to report.
+        if (acquired_ && !wasAcquired)
+            std::memset(watched.pressedSinceSnapshot, 0, sizeof watched.pressedSinceSnapshot);
         return acquired_;
     }
 
@@ -118,7 +129,11 @@ class SdlKeyboard final : public KeyboardDevice {
         std::memset(keys, 0, sizeof keys);
         for (int scancode = 0; scancode < count; ++scancode) {
             if (!pressed[scancode]) continue;
-            if (const int code = KeyCodeForScancode(scancode)) keys[code] = kDown;
+            if (const int code = KeyCodeForScancode(scancode)) keys[code] = kKeyHeld;
+        }
+        for (int code = 0; code < 256; ++code) {
+            if (watched.pressedSinceSnapshot[code]) keys[code] |= kKeyPressedSinceSnapshot;
+            watched.pressedSinceSnapshot[code] = false;
         }
         return true;
     }
@@ -252,7 +267,13 @@ class SdlInputHost final : public InputHost {
         if (VideoUp()) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    int TranslateKeyCode(int code) override { return UsLayoutCharacter(code); }
+    // SDL keeps its key map in step with the desktop's layout, so a layout switched while the game runs is
+    // followed.
+    int TranslateKeyCode(int code) override {
+        const int scancode = ScancodeForKeyCode(code);
+        if (!VideoUp() || !scancode) return UsLayoutCharacter(code);
+        return LayoutCharacter(code, SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+    }
 
   private:
     // The client area's origin is the window's position on the screen.

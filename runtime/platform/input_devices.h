@@ -35,9 +35,14 @@ class InputDevice {
     virtual void Unacquire() = 0;
 };
 
+// Bits of a key in a keyboard snapshot.
+constexpr uint8_t kKeyHeld = 0x80;
+constexpr uint8_t kKeyPressedSinceSnapshot = 0x01;
+
 class KeyboardDevice : public InputDevice {
   public:
-    // Key codes 0..255 in the device's code set; bit 7 set means down. False when not acquired.
+    // Key codes 0..255 in the device's code set: bit 7 set while the key is down, bit 0 set when it went down
+    // since the previous snapshot (so a tap between two snapshots is not lost). False when not acquired.
     virtual bool GetDeviceState(uint8_t (&keys)[256]) = 0;
 };
 
@@ -100,7 +105,8 @@ class InputHost {
     // Drops queued key events, so nothing else sees them while the keyboard device owns the keyboard. The
     // keyboard read calls it every frame.
     virtual void DiscardKeyMessages() = 0;
-    // The character a key code types in the keyboard layout, unshifted; 0 when it types none.
+    // The character a key code types in the active keyboard layout, unshifted, as a Latin-1 byte; 0 when
+    // it types none.
     virtual int TranslateKeyCode(int code) = 0;
 };
 
@@ -114,5 +120,11 @@ int KeyCodeForScancode(int scancode);
 int VirtualKeyForKey(int32_t keycode, int scancode);
 // The unshifted character of a device key code on the US layout; 0 when it types none.
 int UsLayoutCharacter(int code);
+// The scan code of a device key code; 0 when it has none.
+int ScancodeForKeyCode(int code);
+// The byte a device key code types, given the layout's keycode for its key (SDL keycode: the character, or
+// the scan code with bit 30 set): ASCII as it is (Delete excepted), U+00A0..U+00FF as Latin-1, nothing for
+// other characters. Keypad keys type the same on every layout.
+int LayoutCharacter(int code, int32_t keycode);
 
 }  // namespace platform

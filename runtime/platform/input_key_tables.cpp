@@ -1,5 +1,5 @@
-// Key code tables of the SDL input host: scan codes to device key codes, key events to virtual keys, and
-// the characters of the US layout.
+// Key code tables of the SDL input host: scan codes to device key codes and back, key events to virtual
+// keys, the characters of the US layout, and the bytes a layout's characters type.
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 
@@ -168,6 +168,18 @@ constexpr ScancodeTable BuildScancodeTable(const ScancodeKey (&keys)[N]) {
 
 constexpr ScancodeTable kScancodeToCode = BuildScancodeTable(kDeviceKeys);
 
+// The first scan code listed for each device key code.
+template <size_t N>
+constexpr std::array<uint16_t, 256> BuildCodeTable(const ScancodeKey (&keys)[N]) {
+    std::array<uint16_t, 256> table{};
+    for (const ScancodeKey& key : keys) {
+        if (!table[static_cast<size_t>(key.code)]) table[static_cast<size_t>(key.code)] = key.scancode;
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 256> kCodeToScancode = BuildCodeTable(kDeviceKeys);
+
 // Virtual keys of the keys that do not type a character (or type the same one on every layout).
 constexpr ScancodeKey kVirtualKeysByPosition[] = {
     {SDL_SCANCODE_RETURN, 13},
@@ -320,6 +332,23 @@ int VirtualKeyForKey(int32_t keycode, int scancode) {
 int UsLayoutCharacter(int code) {
     if (code < 0 || code > 255) return 0;
     return kUsLayout[static_cast<size_t>(code)];
+}
+
+int ScancodeForKeyCode(int code) {
+    if (code < 0 || code > 255) return 0;
+    return kCodeToScancode[static_cast<size_t>(code)];
+}
+
+int LayoutCharacter(int code, int32_t keycode) {
+    const int scancode = ScancodeForKeyCode(code);
+    // The layout gives keypad keys their cursor or number meaning, which depends on Num Lock; ours is fixed.
+    if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD)
+        return UsLayoutCharacter(code);
+    if (keycode < 0 || keycode == SDLK_DELETE) return 0;
+    if (keycode < 0x80) return keycode;
+    // The game's text is single bytes: Latin-1 has the printable characters from U+00A0 up to U+00FF.
+    if (keycode >= 0xA0 && keycode <= 0xFF) return keycode;
+    return 0;
 }
 
 }  // namespace platform

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end cases: a real program in a real X window, driven with xdotool.
 # usage: e2e.sh <case> <zephyrine> <escape-off program> <x-close-window> <screen-mode program>
+#               <typed-text program>
 set -uo pipefail
-case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5
+case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6
 
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
 work=$(mktemp -d)
-trap 'kill "${pid:-}" "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "${pid:-}" "${xvfb:-}" "${own_xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
 export TMPDIR=$work
 # The game must hear no sound device and find its media beside it; the copy beside the build is used.
 
@@ -29,12 +30,32 @@ start_with_arguments() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
-# A key held for a few frames, as a player presses it.
-press() {
+# A quick tap (xdotool's own press of a few milliseconds), shorter than a frame.
+tap() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool keydown "$1"
-    sleep 0.2
-    xdotool keyup "$1"
+    xdotool key "$1"
+}
+
+# Moves to an X display of our own whose keyboard has a German layout by default, leaving the shared
+# display's layout alone. The layout comes from a private copy of the keyboard files in which the default
+# (US) symbols are the German ones: the server compiles its default keymap from them.
+own_german_display() {
+    local xkb=$work/xkb n
+    cp -rs /usr/share/X11/xkb "$xkb" && ln -sf /usr/share/X11/xkb/symbols/de "$xkb/symbols/us" ||
+        fail "could not prepare the keyboard files"
+    for n in $(seq 140 180); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -xkbdir "$xkb" >/dev/null 2>&1 &
+        own_xvfb=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 1 50); do
+            xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        [[ $(xkbcomp -w 0 -xkb "$DISPLAY" - 2>/dev/null) == *adiaeresis* ]] || fail "no German layout on $DISPLAY"
+        return 0
+    done
+    fail "no free X display number"
 }
 
 # Waits up to $1 seconds for the program to end; sets status.
@@ -67,17 +88,27 @@ case $case_name in
         start "$game"
         sleep 1
         kill -0 "$pid" 2>/dev/null || fail "the game did not keep running"
-        press Escape
+        tap Escape
         expect_clean_end
         ;;
     escape)
         start "$game"
-        press Escape
+        tap Escape
         expect_clean_end
+        ;;
+    escape_taps)
+        # A tap is over within one frame; every one of them must end the game.
+        for run in $(seq 1 10); do
+            rm -f "$work/ErrorLog.txt"
+            start "$game"
+            tap Escape
+            expect_clean_end
+            echo "run $run ended"
+        done
         ;;
     alt_f4)
         start "$game"
-        press alt+F4
+        tap alt+F4
         expect_clean_end
         ;;
     close)
@@ -87,11 +118,25 @@ case $case_name in
         ;;
     escape_off)
         start "$escape_off"
-        press Escape
+        tap Escape
         sleep 1
         kill -0 "$pid" 2>/dev/null || fail "Escape ended the program although it was switched off"
-        press alt+F4
+        tap alt+F4
         expect_clean_end
+        ;;
+    typed_text_de)
+        # Keys are named by the characters they type on the German layout: Z and Y trade places, and the
+        # umlaut and sharp s keys type Latin-1 bytes.
+        own_german_display
+        start "$typed_text"
+        for key in z y adiaeresis ssharp; do
+            tap "$key"
+            sleep 0.2
+        done
+        tap Escape
+        expect_clean_end
+        typed=$(grep '^typed ' "$work/out" | tr '\n' ' ')
+        [[ "$typed" == "typed 122 typed 121 typed 228 typed 223 " ]] || fail "typed: $typed"
         ;;
     no_display)
         # No display at all: one clear line on standard error and a failure status, never a hang.
@@ -111,7 +156,7 @@ case $case_name in
         for _ in $(seq 1 50); do [[ $(grep -c '^mode' "$work/out") -ge 3 ]] && break; sleep 0.1; done
         [[ "$(grep '^mode' "$work/out" | tr '\n' ,)" == "mode 800 600,mode 800 600,mode 1024 768," ]] ||
             fail "modes: $(grep '^mode' "$work/out" | tr '\n' ,)"
-        press Escape
+        tap Escape
         expect_clean_end
         ;;
     x_error)

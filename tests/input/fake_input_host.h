@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,8 @@ class FakeInputHost final : public platform::InputHost {
     platform::CursorPoint windowOrigin{1000, 500};  // the client area's top left on the screen
 
     // Device state the fake devices report.
-    uint8_t deviceKeys[256] = {};
+    uint8_t deviceKeys[256] = {};  // held keys
+    bool pressedSinceSnapshot[256] = {};
     platform::MouseDeviceState pendingMouse;  // motion summed since the last read; a read takes it
     bool mouseStateReadFails = false;
 
@@ -92,11 +94,20 @@ class FakeInputHost final : public platform::InputHost {
         return state;
     }
     void DiscardKeyMessages() override {}
-    int TranslateKeyCode(int code) override { return platform::UsLayoutCharacter(code); }
+    // The US layout unless a test gives its own.
+    std::function<int(int)> layout = platform::UsLayoutCharacter;
+    int TranslateKeyCode(int code) override { return layout(code); }
 
+    // Key events on the device.
+    void Press(int code) {
+        if (!deviceKeys[code]) pressedSinceSnapshot[code] = true;
+        deviceKeys[code] = platform::kKeyHeld;
+    }
+    void Release(int code) { deviceKeys[code] = 0; }
+    // Exactly these keys held from now on.
     void SetKeys(std::initializer_list<int> codes) {
-        std::memset(deviceKeys, 0, sizeof deviceKeys);
-        for (int code : codes) deviceKeys[code] = 0x80;
+        for (int code = 0; code < 256; ++code) Release(code);
+        for (int code : codes) Press(code);
     }
 
   private:
@@ -105,7 +116,11 @@ class FakeInputHost final : public platform::InputHost {
         Keyboard(FakeInputHost& host) : FakeDevice(host.keyboard), host_(host) {}
         bool GetDeviceState(uint8_t (&keys)[256]) override {
             if (!script_.acquired) return false;
-            std::memcpy(keys, host_.deviceKeys, sizeof keys);
+            for (int code = 0; code < 256; ++code) {
+                keys[code] = host_.deviceKeys[code] |
+                             (host_.pressedSinceSnapshot[code] ? platform::kKeyPressedSinceSnapshot : 0);
+                host_.pressedSinceSnapshot[code] = false;
+            }
             return true;
         }
 

@@ -64,6 +64,38 @@ TEST(InputKeyTables, KeyEventsGiveVirtualKeys) {
         EXPECT_EQ(platform::VirtualKeyForKey(c.keycode, c.scancode), c.virtualKey) << c.key;
 }
 
+// What a layout's key types: the keycode is the character of the key, or its scan code with bit 30 set.
+TEST(InputKeyTables, LayoutCharactersBecomeSingleBytes) {
+    constexpr int32_t kNoCharacter = 1 << 30;
+    const struct {
+        int code;
+        int32_t keycode;
+        int byte;
+        const char* key;
+    } cases[] = {
+        {21, 'z', 'z', "German Z"},
+        {2, '1', '1', "1"},
+        {41, '^', '^', "circumflex"},
+        {40, 0xE4, 0xE4, "a with diaeresis"},
+        {12, 0xDF, 0xDF, "sharp s"},
+        {13, 0xB4, 0xB4, "acute accent"},
+        {57, 0xA0, 0xA0, "no-break space, the first Latin-1 character"},
+        {30, 0xFF, 0xFF, "y with diaeresis, the last"},
+        {18, 0x20AC, 0, "euro sign: beyond Latin-1"},
+        {30, 0x3B1, 0, "alpha"},
+        {30, 0x9F, 0, "a C1 control"},
+        {30, 0x80, 0, "another"},
+        {211, 127, 0, "Delete"},
+        {1, 27, 27, "Escape: a control character, left to the caller"},
+        {59, kNoCharacter | 58, 0, "F1"},
+        {55, kNoCharacter | 85, '*', "keypad *: the same on every layout"},
+        {78, kNoCharacter | 87, '+', "keypad +"},
+        {71, kNoCharacter | 95, 0, "keypad 7"},
+        {30, -5, 0, "nonsense"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::LayoutCharacter(c.code, c.keycode), c.byte) << c.key;
+}
+
 // Unit tests run without a display: the system host then offers no device layer.
 TEST(SystemInputHost, WithoutVideoInputRunsOnTheFallbacks) {
     ScopedTempFolder temp;

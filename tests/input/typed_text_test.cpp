@@ -9,9 +9,11 @@ class TypedTextTest : public InputTest {
         Start(true);
         ReleaseAllKeys();
     }
-    // A scan with nothing down, which also ends any held key's report.
+    // Forgets presses no scan has seen yet, then a scan with nothing down ends any held key's report.
     void ReleaseAllKeys() {
         host.SetKeys({});
+        ReadKeyboard(state);
+        for (int code = 0; code < 256; ++code) KeyIsDown(state, code);
         ReadTypedChar(state);
     }
 };
@@ -46,6 +48,58 @@ TEST_F(TypedTextTest, KeysGiveTheirCharacters) {
         host.SetKeys(c.keys);
         EXPECT_EQ(ReadTypedChar(state), c.character) << "first key " << *c.keys.begin();
     }
+}
+
+// A layout other than US: Z and Y change places, and keys type characters beyond ASCII.
+TEST_F(TypedTextTest, CharactersComeFromTheLayoutAsLatin1Bytes) {
+    host.layout = [](int code) {
+        switch (code) {
+            case 21:
+                return int{'z'};
+            case 44:
+                return int{'y'};
+            case 12:
+                return 0xDF;  // sharp s
+            case 40:
+                return 0xE4;  // a with diaeresis
+            default:
+                return platform::UsLayoutCharacter(code);
+        }
+    };
+    const struct {
+        std::initializer_list<int> keys;
+        int byte;
+    } cases[] = {
+        {{21}, 'z'},     {{42, 21}, 'Z'}, {{44}, 'y'},
+        {{12}, 0xDF},    {{40}, 0xE4},    {{54, 40}, 0xE4},  // shift makes capitals of a..z only
+        {{44, 21}, 'z'},                                     // still the lowest code first
+    };
+    for (const auto& c : cases) {
+        ReleaseAllKeys();
+        host.SetKeys(c.keys);
+        const RtString typed = GetTypedCharacter();
+        ASSERT_EQ(typed.Length(), 1u) << "first key " << *c.keys.begin();
+        EXPECT_EQ(static_cast<unsigned char>(typed.CStr()[0]), c.byte) << "first key " << *c.keys.begin();
+    }
+}
+
+// Keys tapped between two scans, each over before the scan: nothing is lost, the lowest code comes first.
+TEST_F(TypedTextTest, KeysTappedBetweenScansAreTypedInTurn) {
+    for (int code : {48, 30}) {  // b, then a
+        host.Press(code);
+        host.Release(code);
+    }
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "a");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "b");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
+
+    // A quick shift chord.
+    host.Press(42);
+    host.Press(30);
+    host.Release(30);
+    host.Release(42);
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "A");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
 }
 
 TEST_F(TypedTextTest, AnyCharTypedSharesTheLastCharacter) {
