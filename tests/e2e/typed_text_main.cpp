@@ -2,9 +2,10 @@
 // in between; Escape ends it.
 #include <cstdio>
 
+#include "entry/entry.h"
 #include "korvane.h"
 
-void GameMain() {
+[[noreturn]] void GameMain() {
     for (;;) {
         const RtString typed = GetTypedCharacter();
         if (typed.Length() != 0) {
@@ -15,4 +16,4 @@ void GameMain() {
     }
 }
 
-int main(int argc, char** argv) { RunProgram(argc, argv, ProjectSettings{}, "Zephyrine"); }
+int main(int argc, char** argv) { ProgramMain(argc, argv, ProjectSettings{}, "Zephyrine", GameMain); }

@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error_state.h"
+#include "base/error_state.h"
+#include "base/settings.h"
 #include "core/frame.h"
-#include "core/settings.h"
+#include "core/window_commands.h"
 #include "input/key_codes.h"
 #include "input_fixture.h"
 
