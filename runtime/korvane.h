@@ -12,6 +12,7 @@
 #include "core/window_commands.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
+#include "input/input_commands.h"
 #include "input/input_state.h"
 #include "lang/maths.h"
 #include "lang/number_text.h"

@@ -7,6 +7,7 @@
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
 #include "input/key_codes.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
 #include "platform/debugger.h"
 #include "platform/window.h"

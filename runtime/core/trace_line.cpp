@@ -8,6 +8,7 @@
 #include "core/frame.h"
 #include "core/startup.h"
 #include "input/input_state.h"
+#include "input/keyboard.h"
 #include "platform/debugger.h"
 #include "platform/window.h"
 

@@ -1,8 +1,11 @@
-// The input commands game code calls.
+#include "input/input_commands.h"
+
 #include <algorithm>
 
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
 
 RtNumber IsKeyDown(RtNumber code) {
     if (!input) return 0;

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/number.h"
-#include "lang/rt_string.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
 
@@ -54,28 +52,8 @@ platform::InputHost& CurrentInputHost();
 
 void ClearInput(InputState& state);
 void InitInput(InputState& state, platform::WindowHandle window, void* instance, bool pointerHidden);
-void ReadKeyboard(InputState& state);
-int ReadMouse(InputState& state, MouseSample& sample);
-int AnyMouseButtonDown(InputState& state);
-int ReadTypedChar(InputState& state);
-int AnyCharTyped(InputState& state);
 void ReleaseInput(InputState& state);
-// The key-down test of IsKeyDown on the state already read (no new keyboard read). Codes use their low 8
-// bits. A key pressed since its last test counts once even when it is up again, so the test uses that up.
-bool KeyIsDown(InputState& state, int code);
-// The frame's own test (Escape, Alt+F4) on the state already read: down when the key was down at any time
-// since the frame's test last ran, however short the press. It leaves the presses pending for KeyIsDown.
-bool KeyDownInFrame(const InputState& state, int code);
-// Ends the frame's view of the keys; the next frame's test sees the keys held now and later presses.
-void EndKeyFrame(InputState& state);
 // Shows (absolute mouse) or hides (relative mouse) the system pointer; nothing happens when it already is.
 void SetPointerShown(InputState& state, bool shown);
 // The fallback key map: device key code to virtual key, 255 for codes without one.
 uint16_t FallbackVirtualKey(int code);
-
-// Commands.
-RtNumber IsKeyDown(RtNumber code);
-RtString GetTypedCharacter();
-RtNumber GetMouseAxis(RtNumber axis);
-void GetMouseState(RtNumber& x, RtNumber& y, RtNumber& left, RtNumber& right);
-void SetMousePosition(RtNumber x, RtNumber y);

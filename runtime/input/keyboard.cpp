@@ -1,3 +1,5 @@
+#include "input/keyboard.h"
+
 #include <cstring>
 
 #include "input/input_state.h"

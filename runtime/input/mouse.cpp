@@ -1,3 +1,5 @@
+#include "input/mouse.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>

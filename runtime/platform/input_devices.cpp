@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/input_key_tables.h"
 #include "platform/window_internal.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 // Key code tables of the SDL input host: scan codes to device key codes and back, key events to virtual
 // keys, the characters of the US layout, and the bytes a layout's characters type.
+#include "platform/input_key_tables.h"
+
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "entry/entry.h"
+#include "input/input_commands.h"
 #include "korvane.h"
 
 [[noreturn]] void GameMain() {

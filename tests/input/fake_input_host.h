@@ -8,6 +8,7 @@
 
 #include "input/input_state.h"
 #include "platform/input_devices.h"
+#include "platform/input_key_tables.h"
 
 // What one fake device does and what was done to it. The host keeps it, so it outlives the device.
 struct FakeDeviceScript {

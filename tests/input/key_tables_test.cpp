@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "input/input_state.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
 #include "platform/input_devices.h"
+#include "platform/input_key_tables.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -9,7 +9,9 @@
 #include "base/settings.h"
 #include "core/frame.h"
 #include "core/window_commands.h"
+#include "input/input_commands.h"
 #include "input/key_codes.h"
+#include "input/keyboard.h"
 #include "input_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <functional>
 #include <vector>
 
+#include "input/input_commands.h"
 #include "input_fixture.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "core/frame.h"
 #include "gfx2d/renderer.h"
+#include "input/input_commands.h"
+#include "input/mouse.h"
 #include "input_fixture.h"
 
 namespace {

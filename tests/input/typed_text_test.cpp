@@ -1,4 +1,7 @@
+#include "input/input_commands.h"
+#include "input/keyboard.h"
 #include "input_fixture.h"
+#include "platform/input_key_tables.h"
 
 namespace {
 
