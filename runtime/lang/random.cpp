@@ -1,5 +1,6 @@
 #include "lang/random.h"
 
+#include <cmath>
 #include <cstdint>
 
 RandomState randomState;
@@ -90,8 +91,10 @@ uint32_t NextRandomWord() {
 RtNumber Random(RtNumber n) {
     const uint32_t word = NextRandomWord();
     if (!(n >= 0)) return 0;
-    // From 2^32 - 1 on every word is within 0..n, and the 32-bit divisor would wrap to 0.
-    if (n >= 4294967295.0) return word;
-    const uint32_t divisor = static_cast<uint32_t>(n) + 1;
-    return word % divisor;
+    if (std::isinf(n)) return word;  // no low bits to take: every word is within 0..n
+    // The divisor is the low 32 bits of trunc(n), plus one: 2^32 + 5 draws from 0..5. Doubles from 2^53 on
+    // are whole, and fmod is exact, so this holds past the 64-bit range too.
+    const uint32_t divisor = static_cast<uint32_t>(std::fmod(std::trunc(n), 4294967296.0)) + 1u;
+    // Low bits of all ones wrap the divisor to 0: the whole word is the result then.
+    return divisor != 0 ? word % divisor : word;
 }

@@ -20,5 +20,6 @@ extern RandomState randomState;
 void SeedRandom(uint32_t seed);
 // Runs one whole cycle and gives the first word of the new result block.
 uint32_t NextRandomWord();
-// A whole number from 0 to trunc(n) inclusive; 0 for every negative n and for not-a-number.
+// A whole number from 0 to trunc(n) inclusive; 0 for every negative n and for not-a-number. From 2^32 on
+// the range is 0 to the low 32 bits of trunc(n), as the 32-bit divisor takes them.
 RtNumber Random(RtNumber n);

@@ -121,14 +121,28 @@ TEST(Random, NegativeAndOutOfRangeN) {
                        std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(Random(n), 0) << n;
     }
-    // From 2^32 - 1 on the whole word is the result: the 32-bit divisor would otherwise be 0 or too small.
+    // From 2^32 on the divisor is the low 32 bits of trunc(n) plus one; only all-ones low bits, which wrap
+    // it to 0, give the whole word.
     ReferenceGenerator reference;
     reference.Seed(5);
     for (int i = 0; i < 5; ++i) reference.Next();  // the five draws above
-    for (RtNumber n : {4294967295.0, 4294967296.0, 1e300, std::numeric_limits<double>::infinity()}) {
-        EXPECT_EQ(Random(n), reference.Next()) << n;
-    }
-    EXPECT_EQ(Random(4294967294.0), reference.Next() % 4294967295u);
+    struct Case {
+        RtNumber n;
+        uint64_t divisor;  // 2^32 stands for the whole word
+    };
+    const Case cases[] = {
+        {4294967301.0, 6},
+        {4294967301.9, 6},
+        {4294967296.0, 1},
+        {4294967295.0, 4294967296u},
+        {8589934591.0, 4294967296u},
+        {4294967294.0, 4294967295u},
+        {4503599627370503.0, 8},        // 2^52 + 7
+        {9223372036854781952.0, 6145},  // 2^63 + 6144, past the signed 64-bit range
+        {1e300, 1},                     // a multiple of 2^32
+        {std::numeric_limits<double>::infinity(), 4294967296u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Random(c.n), reference.Next() % c.divisor) << c.n;
 }
 
 }  // namespace
