@@ -88,10 +88,10 @@ RtNumber RelateValues(T a, T b) {
 template <Relation relation, class A, class B>
 requires TextPair<A, B> RtNumber Relate(const A& a, const B& b) {
     if constexpr (TextOperand<A> && TextOperand<B>) {
-        if constexpr (RtStringOperand<A> && RtStringOperand<B> &&
-                      (relation == Relation::Equal || relation == Relation::NotEqual)) {
-            // Different lengths decide without reading the text.
-            if (a.Length() != b.Length()) return relation == Relation::Equal ? 0 : 1;
+        if constexpr (RtStringOperand<A> && RtStringOperand<B> && relation == Relation::Equal) {
+            // Different lengths decide = without reading the text. <> stays the text order's verdict, which
+            // differs for a text cut short by a code 0.
+            if (a.Length() != b.Length()) return 0;
         }
         return RelateValues<relation, RtInt>(CompareText(a, b), 0);
     } else if constexpr (TextOperand<A>) {

@@ -115,14 +115,21 @@ TEST(TextRelations, EmptyAndBlockSizeDoNotMatter) {
     EXPECT_EQ(IsEqual(static_cast<const char*>(nullptr), ""), 1);
 }
 
-TEST(TextRelations, TwoStringsOfDifferentLengthsAreUnequalWithoutReadingText) {
+TEST(TextRelations, OnlyEqualityOfTwoStringsTakesTheLengthShortcut) {
     // A code 0 stored inside the text keeps the length: byte order sees "a", the length test does not.
     RtString cut("ab");
     cut.SetCharAt(1, 0);
-    EXPECT_EQ(cut == RtString("a"), 0);
-    EXPECT_EQ(cut != RtString("a"), 1);
+    const RtString a("a");
+    EXPECT_EQ(cut == a, 0);
+    EXPECT_EQ(a == cut, 0);
     EXPECT_EQ(cut == "a", 1);
-    EXPECT_EQ(CompareText(cut, RtString("a")), 0);
+    EXPECT_EQ(CompareText(cut, a), 0);
+    // <> is the text order not being 0, so it reads the text even for two strings.
+    EXPECT_EQ(cut != a, 0);
+    EXPECT_EQ(IsNotEqual(a, cut), 0);
+    EXPECT_EQ(cut != RtString("b"), 1);
+    EXPECT_EQ(cut <= a, 1);
+    EXPECT_EQ(cut >= a, 1);
 }
 
 struct MixedRow {
