@@ -13,9 +13,10 @@ constexpr double kMaxStorageBytes = 2147483647.0;
 
 ArrayShape ComputeArrayShape(RtNumber e1, RtNumber e2, RtNumber e3, RtNumber e4, int32_t granularity,
                              std::size_t elementSize) {
-    // Each extent must truncate to a count of 0..2^31-1: negative extents, infinities and NaN are refused,
-    // except that any e1 below 1 (-infinity too) just means no elements.
-    const auto valid = [](RtNumber e) { return e > -1 && e < 2147483648.0; };
+    // Each extent must truncate to a 32-bit value; infinities and NaN are refused, except that any e1 below
+    // 1 (-infinity too) just means no elements. A negative later extent is kept: it counts as 1 here, and
+    // every access to the array then fails its check.
+    const auto valid = [](RtNumber e) { return e > -2147483649.0 && e < 2147483648.0; };
     if (!(valid(e1) || e1 < 1) || !valid(e2) || !valid(e3) || !valid(e4)) RaiseRuntimeError(kErrorArgument);
     ArrayShape shape{};
     shape.forceNew = e1 < 1;  // also -infinity

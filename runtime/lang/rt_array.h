@@ -81,8 +81,8 @@ struct ArrayShape {
     bool forceNew;     // e1 below 1: fresh storage whatever the present capacity
 };
 
-// Validates extents and computes the shape; raises error 7 for extents that are not finite, a negative
-// extent of dimension 2..4, or storage past what 32 bits count or a 32-bit program could address.
+// Validates extents and computes the shape; raises error 7 for extents that are not finite or past 32 bits,
+// or storage past what 32 bits count or a 32-bit program could address.
 ArrayShape ComputeArrayShape(RtNumber e1, RtNumber e2, RtNumber e3, RtNumber e4, int32_t granularity,
                              std::size_t elementSize);
 
@@ -126,8 +126,10 @@ void SetArrayShape(RtArray<T>& array, const ArrayShape& shape) {
     array.size3 = shape.size[2];
     array.size4 = shape.size[3];
     array.stride2 = array.size1;
-    array.stride3 = array.size1 * array.size2;
-    array.stride4 = array.stride3 * array.size3;
+    // With a negative extent these products may not fit and wrap; no access uses them then, since every
+    // index fails the check against that extent.
+    array.stride3 = static_cast<int32_t>(int64_t{array.size1} * array.size2);
+    array.stride4 = static_cast<int32_t>(int64_t{array.stride3} * array.size3);
 }
 
 // Gives the array the extents (0 for unused dimensions); every element becomes zero or empty.
@@ -157,11 +159,11 @@ void DimArray(RtArray<T>& array, RtNumber e1, RtNumber e2 = 0, RtNumber e3 = 0, 
 }
 
 // Overlap copy of RedimArray: i1 always varies; each later dimension varies only while the ones before
-// it have a non-zero overlap.
+// it have a non-zero overlap. A negative overlap (a negative extent) leaves nothing to copy.
 template <class T>
 void CopyOverlap(RtArray<T>& from, RtArray<T>& to, const int32_t (&overlap)[4]) {
     int32_t counts[4] = {overlap[0], 1, 1, 1};
-    for (int d = 1; d < 4 && overlap[d] > 0; ++d) counts[d] = overlap[d];
+    for (int d = 1; d < 4 && overlap[d] != 0; ++d) counts[d] = std::max(overlap[d], 0);
     for (int32_t i4 = 0; i4 < counts[3]; ++i4)
         for (int32_t i3 = 0; i3 < counts[2]; ++i3)
             for (int32_t i2 = 0; i2 < counts[1]; ++i2)

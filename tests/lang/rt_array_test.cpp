@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -251,6 +252,49 @@ TEST(ArrayDeathTest, IndexOutsideTheExtentsEndsWithError9) {
     EXPECT_RUNTIME_ERROR(ArrayElement(a, 0), 9);
 }
 
+// The dimensioning runs in the child as well: a refusal there must fail the expectation, not end this
+// process through the end path.
+TEST(ArrayDeathTest, NegativeLaterExtentDimensionsButEveryAccessEndsWithError9) {
+    struct Extents {
+        RtNumber e[4];
+        int32_t capacity;  // negative extents count as 1
+    };
+    const Extents rows[] = {
+        {{3, -2, 0, 0}, 8},
+        {{4, 2, -1, 0}, 16},
+        {{2, 0, 0, -5.5}, 8},
+        {{100, -2147483648.0, 0, 0}, 104},  // strides past 32 bits
+    };
+    // Only an array of the expected shape goes on to the access that must end with error 9.
+    const auto dimensionThenAccess = [](const Extents& row, RtInt index) {
+        RtArray<RtNumber> a;
+        DimArray(a, row.e[0], row.e[1], row.e[2], row.e[3]);
+        bool shaped = a.size1 == static_cast<int32_t>(row.e[0]) && a.capacity == row.capacity;
+        for (int d = 1; d < 4; ++d) shaped = shaped && ArrayBounds(a, d) == std::trunc(row.e[d]);
+        if (shaped) ArrayElement(a, index, index, index, index);
+    };
+    for (const Extents& row : rows) {
+        SCOPED_TRACE(row.e[1] + row.e[2] + row.e[3]);
+        EXPECT_RUNTIME_ERROR(dimensionThenAccess(row, 0), 9);
+        EXPECT_RUNTIME_ERROR(dimensionThenAccess(row, 1), 9);
+    }
+    RtArray<Particle> records;
+    EXPECT_RUNTIME_ERROR((DimArray(records, 2, 0, -1), ArrayElement(records, 1)), 9);
+
+    // Redimensioning into and out of such an array copies nothing and raises nothing; the child signals
+    // the expected contents with error 8.
+    const auto redimensionAcross = [] {
+        RtArray<RtString> names;
+        DimArray(names, 3, 2);
+        ArrayElement(names, 1, 1) = "lost";
+        RedimArray(names, 3, -2);
+        if (names.dimCount != 2 || names.size2 != -2) return;
+        RedimArray(names, 3, 2);
+        if (ArrayElement(names, 1, 1).Length() == 0) ArrayDeleteAt(names, 3);
+    };
+    EXPECT_RUNTIME_ERROR(redimensionAcross(), 8);
+}
+
 TEST(ArrayDeathTest, PushAndDeleteMisuseEndsWithError8) {
     RtArray<Particle> particles;
     ArrayPush(particles, Particle{});
@@ -270,8 +314,8 @@ TEST(ArrayDeathTest, ExtentsThatCannotBeStoredEndWithError7) {
     EXPECT_RUNTIME_ERROR(DimArray(a, nan), 7);
     EXPECT_RUNTIME_ERROR(DimArray(a, inf), 7);
     EXPECT_RUNTIME_ERROR(DimArray(a, 3, nan), 7);
-    EXPECT_RUNTIME_ERROR(DimArray(a, 3, -2), 7);
     EXPECT_RUNTIME_ERROR(DimArray(a, 3, 0, 0, -inf), 7);
+    EXPECT_RUNTIME_ERROR(DimArray(a, 3, -3e9), 7);       // an extent past 32 bits
     EXPECT_RUNTIME_ERROR(DimArray(a, 65536, 65536), 7);  // 2^32 elements
     EXPECT_RUNTIME_ERROR(DimArray(a, 0, 1e12), 7);       // an extent past 32 bits
     EXPECT_RUNTIME_ERROR(DimArray(a, 300000000), 7);     // more than a 32-bit program could address
