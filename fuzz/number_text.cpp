@@ -1,5 +1,6 @@
-// Any text read as a number, written back as text and read again: the text fits its buffer, and the number
-// read back agrees with the first to the ten digits the text keeps.
+// Any text read as a number, written back as text and read again: the text fits its buffer, it is the one
+// the general digit route gives, and the number read back agrees with the first to the ten digits the text
+// keeps.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(written, 0x7F, sizeof written);
     const size_t length = FormatNumberText(value, written);
     if (length >= kNumberTextSize || written[length] != '\0' || std::strlen(written) != length) std::abort();
+    char byDigits[kNumberTextSize];
+    if (FormatNumberTextByDigits(value, byDigits) != length || std::strcmp(byDigits, written) != 0) {
+        std::abort();
+    }
 
     const RtNumber again = ParseNumberText(written);
     if (std::isnan(value) || std::isinf(value)) return 0;

@@ -60,7 +60,18 @@ std::size_t FormatIntText(RtInt value, char* out) {
     return Finish(out, WriteDigits(magnitude, p));
 }
 
+std::size_t FormatWholeNumberText(RtNumber value, char* out) {
+    const std::size_t length = WholeNumberTextLength(value);
+    if (length != 0) WriteWholeNumberText(value, length, out);
+    return length;
+}
+
 std::size_t FormatNumberText(RtNumber value, char* out) {
+    const std::size_t whole = FormatWholeNumberText(value, out);
+    return whole != 0 ? whole : FormatNumberTextByDigits(value, out);
+}
+
+std::size_t FormatNumberTextByDigits(RtNumber value, char* out) {
     char* p = out;
     if (std::isnan(value)) return Finish(out, std::strcpy(p, "nan") + 3);
     if (value == 0) return Finish(out, std::strcpy(p, "0") + 1);
@@ -69,13 +80,6 @@ std::size_t FormatNumberText(RtNumber value, char* out) {
         value = -value;
     }
     if (std::isinf(value)) return Finish(out, std::strcpy(p, "inf") + 3);
-
-    // Whole numbers below 1e10 are the common case (counts, slots, level numbers): their ten-digit text
-    // is exact, so skip the general digit generation.
-    if (value < 1e10) {
-        const auto whole = static_cast<uint64_t>(value);
-        if (static_cast<double>(whole) == value) return Finish(out, WriteDigits(whole, p));
-    }
 
     // Ten significant digits, correctly rounded: "d.ddddddddde[+-]xx". The exponent is that of the rounded
     // value, so 9999999999.7 counts as 1e10.

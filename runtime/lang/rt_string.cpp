@@ -104,10 +104,21 @@ RtString& RtString::Assign(RtInt value) {
 
 RtString& RtString::Assign(float value) { return Assign(static_cast<RtNumber>(value)); }
 
-RtString& RtString::Assign(RtNumber value) {
+RtString& RtString::Assign(RtNumber value) { return PlaceNumber(0, value); }
+
+RtString& RtString::PlaceNumber(uint32_t at, RtNumber value) {
+    // Whole numbers ("level" + 3) are the common case: their digits go straight into the block.
+    const std::size_t whole = WholeNumberTextLength(value);
+    if (whole != 0) {
+        const uint32_t newLength = CheckedLength(at + uint64_t{whole});
+        delete[] Grow(newLength);
+        WriteWholeNumberText(value, whole, chars + at);
+        length = newLength;
+        return *this;
+    }
     char text[kNumberTextSize];
-    const auto n = static_cast<uint32_t>(FormatNumberText(value, text));
-    Place(0, text, n, n);
+    const std::size_t n = FormatNumberText(value, text);
+    Place(at, text, static_cast<uint32_t>(n), CheckedLength(at + uint64_t{n}));
     return *this;
 }
 
@@ -133,10 +144,7 @@ RtString& RtString::Append(RtInt value) {
 
 RtString& RtString::Append(float value) { return Append(static_cast<RtNumber>(value)); }
 
-RtString& RtString::Append(RtNumber value) {
-    char text[kNumberTextSize];
-    return AppendBytes(text, FormatNumberText(value, text));
-}
+RtString& RtString::Append(RtNumber value) { return PlaceNumber(length, value); }
 
 RtInt RtString::CharCodeAt(RtInt position) const {
     if (position < 0 || static_cast<uint32_t>(position) >= length) return 0;

@@ -80,6 +80,8 @@ class RtString {
     // Grows for a text of `newLength`, copies `count` bytes of `source` to `at` and terminates.
     void Place(uint32_t at, const char* source, uint32_t count, uint32_t newLength);
     RtString& AppendBytes(const char* text, uint64_t n);
+    // Writes the number's text at `at` (0 or the length) and makes it the end of the text.
+    RtString& PlaceNumber(uint32_t at, RtNumber value);
     bool OwnsBlock() const { return chars != nullptr && chars != SharedEmptyText; }
 
     char* chars;        // SharedEmptyText, an owned block, or null once destroyed

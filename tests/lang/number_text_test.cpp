@@ -90,6 +90,52 @@ TEST(FormatNumberText, ReadsBackWithinTenDigits) {
     }
 }
 
+// The whole-number path against the digit route, which knows nothing of it: where the path applies it
+// must give the very same text, and it must apply exactly to the whole numbers below 1e10.
+void ExpectWholePathAgrees(RtNumber value) {
+    char whole[kNumberTextSize], digits[kNumberTextSize], full[kNumberTextSize];
+    const std::size_t wholeLength = FormatWholeNumberText(value, whole);
+    const std::size_t digitsLength = FormatNumberTextByDigits(value, digits);
+    const bool applies = std::trunc(value) == value && std::fabs(value) < 1e10;
+    ASSERT_EQ(wholeLength != 0, applies) << value;
+    ASSERT_EQ(WholeNumberTextLength(value), wholeLength) << value;
+    if (applies) {
+        ASSERT_EQ(std::string(whole), digits) << value;
+        ASSERT_EQ(wholeLength, digitsLength) << value;
+    }
+    ASSERT_EQ(FormatNumberText(value, full), digitsLength) << value;
+    ASSERT_EQ(std::string(full), digits) << value;
+}
+
+TEST(FormatNumberText, WholeNumberPathGivesTheDigitRoutesText) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {
+        0, -0.0, 1, -1, 9, 10, 99, 100, 2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0,
+        4294967295.0, 4294967296.0, 1234567890, -1234567890, 9999999998, 9999999999, -9999999999,
+        // Just outside: fractions, the rounding edge, exponent form, and values that are no numbers.
+        1e10, -1e10, 1e10 + 1, std::nextafter(1e10, 0), 9999999999.5, 9999999998.9999990, 0.5, -0.5, 1.5,
+        std::nextafter(1.0, 2.0), std::nextafter(100.0, 0.0), 0.1, 9007199254740992.0, 1e15, 1e300,
+        std::numeric_limits<double>::denorm_min(), inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+    for (double value : values) ExpectWholePathAgrees(value);
+    // Every digit count and both sides of each power of ten.
+    for (double power = 1; power <= 1e10; power *= 10) {
+        for (double value : {power - 1, power, power + 1, 2 * power - 1, 5 * power}) {
+            ExpectWholePathAgrees(value);
+            ExpectWholePathAgrees(-value);
+        }
+    }
+    for (int i = -2000; i <= 2000; ++i) ExpectWholePathAgrees(i);
+    // Whole numbers of random lengths, and their neighbours a fraction away.
+    std::mt19937_64 bits(11);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = static_cast<double>(bits() % 10000000000u >> (bits() % 34));
+        const double signedValue = bits() % 2 != 0 ? -value : value;
+        ExpectWholePathAgrees(signedValue);
+        ExpectWholePathAgrees(signedValue + 0.25);
+        ExpectWholePathAgrees(std::nextafter(signedValue, inf));
+    }
+}
+
 TEST(FormatIntText, DecimalWithSignAndNoPadding) {
     EXPECT_EQ(IntText(0), "0");
     EXPECT_EQ(IntText(3), "3");

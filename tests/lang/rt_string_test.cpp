@@ -133,6 +133,27 @@ TEST(RtString, AppendReadsTheSourceBeforeGrowing) {
     ExpectText(fromEmpty, "x20.50.25");
 }
 
+TEST(RtString, NumbersWrittenInPlaceGrowTheBlockAsText) {
+    // Whole numbers go straight into the block: across a block boundary the text must still be whole.
+    const std::string long510(510, 'n');
+    RtString s(long510.c_str());
+    ASSERT_EQ(s.Capacity(), 512u);
+    s.Append(1.0);
+    EXPECT_EQ(s.Capacity(), 512u);
+    s.Append(-12345.0);
+    EXPECT_EQ(s.Capacity(), 1024u);
+    ExpectText(s, long510 + "1-12345");
+    s.Append(0.5);
+    ExpectText(s, long510 + "1-123450.5");
+    s.Assign(-0.0);
+    EXPECT_EQ(s.Capacity(), 1024u);
+    ExpectText(s, "0");
+    RtString fresh;
+    fresh.Assign(9999999999.0);
+    EXPECT_EQ(fresh.Capacity(), 512u);
+    ExpectText(fresh, "9999999999");
+}
+
 TEST(RtString, MoveLeavesTheSourceSharedEmpty) {
     RtString source("moved");
     const char* block = source.CStr();
