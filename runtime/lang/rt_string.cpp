@@ -146,6 +146,27 @@ RtString& RtString::Append(float value) { return Append(static_cast<RtNumber>(va
 
 RtString& RtString::Append(RtNumber value) { return PlaceNumber(length, value); }
 
+RtString RtString::Joined(const RtString& text, RtNumber value) {
+    return JoinedBytes(text.CStr(), text.length, value);
+}
+
+RtString RtString::JoinedBytes(const char* text, uint64_t n, RtNumber value) {
+    RtString result;
+    const std::size_t whole = WholeNumberTextLength(value);
+    if (whole == 0) {
+        result.Place(0, text, CheckedLength(n), static_cast<uint32_t>(n));
+        result.Append(value);
+        return result;
+    }
+    // One block for both parts: Reserve(total) gives the size that Reserve(n) and then Reserve(total) would.
+    const uint32_t total = CheckedLength(n + whole);
+    delete[] result.Grow(total);
+    std::memcpy(result.chars, text, n);
+    WriteWholeNumberText(value, whole, result.chars + n);
+    result.length = total;
+    return result;
+}
+
 RtInt RtString::CharCodeAt(RtInt position) const {
     if (position < 0 || static_cast<uint32_t>(position) >= length) return 0;
     return static_cast<int8_t>(chars[position]);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/number.h"
 
@@ -59,6 +60,14 @@ class RtString {
     RtString& Append(float value);
     RtString& Append(RtNumber value);
 
+    // The text followed by the number's text, in the block that copying the text and then appending the
+    // number would end with; a whole number is written in place, with no second step.
+    // Inline, so that the length of a literal is known at compile time.
+    static RtString Joined(const char* text, RtNumber value) {
+        return text != nullptr ? JoinedBytes(text, std::strlen(text), value) : JoinedBytes("", 0, value);
+    }
+    static RtString Joined(const RtString& text, RtNumber value);
+
     RtString& operator+=(const char* text) { return Append(text); }
     RtString& operator+=(const RtString& other) { return Append(other); }
     RtString& operator+=(RtInt value) { return Append(value); }
@@ -80,6 +89,7 @@ class RtString {
     // Grows for a text of `newLength`, copies `count` bytes of `source` to `at` and terminates.
     void Place(uint32_t at, const char* source, uint32_t count, uint32_t newLength);
     RtString& AppendBytes(const char* text, uint64_t n);
+    static RtString JoinedBytes(const char* text, uint64_t n, RtNumber value);
     // Writes the number's text at `at` (0 or the length) and makes it the end of the text.
     RtString& PlaceNumber(uint32_t at, RtNumber value);
     bool OwnsBlock() const { return chars != nullptr && chars != SharedEmptyText; }

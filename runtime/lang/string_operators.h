@@ -57,9 +57,13 @@ RtInt CompareTextWithNumber(const T& text, N number) {
 // left followed by right, as a new string that owns its block. Numbers join as their text.
 template <class L, class R>
 requires TextPair<L, R> RtString Concat(const L& left, const R& right) {
-    RtString result(left);
-    result.Append(right);
-    return result;
+    if constexpr (TextOperand<L> && std::same_as<R, RtNumber>) {
+        return RtString::Joined(left, right);  // "level" + number, built in one step
+    } else {
+        RtString result(left);
+        result.Append(right);
+        return result;
+    }
 }
 
 enum class Relation { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };

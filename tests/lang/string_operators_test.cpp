@@ -41,6 +41,27 @@ TEST(Concat, EveryPairOfKinds) {
     EXPECT_EQ(Text(Concat(static_cast<const char*>(nullptr), 1)), "1");
 }
 
+TEST(Concat, TextAndNumberInOneStepMatchesCopyThenAppend) {
+    // Texts that end well inside a block, and ones the number pushes across a block boundary.
+    for (std::size_t textLength : {0u, 5u, 500u, 505u, 506u, 511u, 1020u}) {
+        const std::string text(textLength, 't');
+        for (RtNumber value : {3.0, -0.0, -12345.0, 9999999999.0, 1e10, 2.5, -0.05}) {
+            SCOPED_TRACE(std::to_string(textLength) + " + " + std::to_string(value));
+            RtString twoSteps(text.c_str());
+            twoSteps.Append(value);
+            const RtString fromC = Concat(text.c_str(), value);
+            const RtString fromString = RtString(text.c_str()) + value;
+            for (const RtString* joined : {&fromC, &fromString}) {
+                EXPECT_EQ(Text(*joined), Text(twoSteps));
+                EXPECT_EQ(joined->Capacity(), twoSteps.Capacity());
+                EXPECT_EQ(joined->CStr()[joined->Length()], '\0');
+            }
+        }
+    }
+    EXPECT_EQ(Text(Concat("level", 12.0)), "level12");
+    EXPECT_EQ(Text(Concat(static_cast<const char*>(nullptr), 7.0)), "7");
+}
+
 TEST(Concat, OperatorsWhereAStringTakesPart) {
     const RtString s("s");
     EXPECT_EQ(Text(s + "t"), "st");
