@@ -8,7 +8,7 @@ case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
 work=$(mktemp -d)
-trap 'kill "${pid:-}" "${xvfb:-}" "${own_xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "${pid:-}" 2>/dev/null; stop_own_display; rm -rf "$work"' EXIT
 export TMPDIR=$work
 # The game must hear no sound device and find its media beside it; the copy beside the build is used.
 
@@ -36,26 +36,41 @@ tap() {
     xdotool key "$1"
 }
 
+# Starts an X display of our own, with any further Xvfb arguments given; sets own_display.
+start_own_display() {
+    local n
+    for n in $(seq 140 180); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp "$@" >/dev/null 2>&1 &
+        own_xvfb=$! own_display=":$n"
+        for _ in $(seq 1 50); do
+            DISPLAY=$own_display xdpyinfo >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        fail "Xvfb did not start on $own_display"
+    done
+    fail "no free X display number"
+}
+
+# Stops it outright. A server killed that way leaves its lock and socket behind, so they go too.
+stop_own_display() {
+    [[ -n "${own_xvfb:-}" ]] || return 0
+    kill -9 "$own_xvfb" 2>/dev/null
+    wait "$own_xvfb" 2>/dev/null
+    rm -f "/tmp/.X${own_display#:}-lock" "/tmp/.X11-unix/X${own_display#:}"
+    own_xvfb=""
+}
+
 # Moves to an X display of our own whose keyboard has a German layout by default, leaving the shared
 # display's layout alone. The layout comes from a private copy of the keyboard files in which the default
 # (US) symbols are the German ones: the server compiles its default keymap from them.
 own_german_display() {
-    local xkb=$work/xkb n
+    local xkb=$work/xkb
     cp -rs /usr/share/X11/xkb "$xkb" && ln -sf /usr/share/X11/xkb/symbols/de "$xkb/symbols/us" ||
         fail "could not prepare the keyboard files"
-    for n in $(seq 140 180); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -xkbdir "$xkb" >/dev/null 2>&1 &
-        own_xvfb=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 1 50); do
-            xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        [[ $(xkbcomp -w 0 -xkb "$DISPLAY" - 2>/dev/null) == *adiaeresis* ]] || fail "no German layout on $DISPLAY"
-        return 0
-    done
-    fail "no free X display number"
+    start_own_display -xkbdir "$xkb"
+    export DISPLAY=$own_display
+    [[ $(xkbcomp -w 0 -xkb "$DISPLAY" - 2>/dev/null) == *adiaeresis* ]] || fail "no German layout on $DISPLAY"
 }
 
 # Waits up to $1 seconds for the program to end; sets status.
@@ -168,15 +183,12 @@ case $case_name in
         ;;
     display_lost)
         # The display server goes away under the running game: the end path still runs, with code 2.
-        for n in $(seq 140 180); do [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break; done
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 1 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-        DISPLAY=":$n" "$game" >"$work/out" 2>"$work/err" &
+        start_own_display
+        DISPLAY=$own_display "$game" >"$work/out" 2>"$work/err" &
         pid=$!
         for _ in $(seq 1 150); do grep -q '^Init OK$' "$work/out" 2>/dev/null && break; sleep 0.1; done
         grep -q '^Init OK$' "$work/out" || fail "no \"Init OK\" on standard output"
-        kill -9 "$xvfb"
+        stop_own_display
         expect_end 1 2
         grep -q 'connection to the X display was lost' "$work/err" || fail "the loss is not named"
         ;;
