@@ -1,6 +1,6 @@
-// Frame pacing: the runtime's frame wait (sleeps, then spins the last stretch) against a pure busy-wait,
-// at 60 frames per second, in alternating blocks so both see the same machine load. Measures how late
-// each wait leaves after the frame time and how much CPU time it burns per frame.
+// Frame pacing: the runtime's frame wait (sleeps, then spins what a sleep may overshoot) against a pure
+// busy-wait, at 60 frames per second, in alternating blocks so both see the same machine load. Measures how
+// late each wait leaves after the frame time and how much CPU time it burns per frame.
 //   bench-frame_pacing [--frames N]      N paced frames of each kind (default 600)
 //   KORVANE_BENCH_QUICK=1                a brief run for CI
 #include <algorithm>
@@ -30,8 +30,9 @@ double BusyWait(double frameTime) {
 }
 
 double RuntimeWait(double frameTime) {
+    static OversleepEstimate oversleep;
     SystemFrameWaitHooks hooks;
-    return WaitForFrameTime(frameTime, hooks);
+    return WaitForFrameTime(frameTime, hooks, oversleep);
 }
 
 void RunBlock(double (*wait)(double), int frames, Samples& samples) {
@@ -60,9 +61,10 @@ double Mean(const std::vector<double>& values) {
 
 void PrintStats(const char* name, const Samples& s) {
     std::printf(
-        "%-10s late ms: median %.4f  p90 %.4f  p99 %.4f  max %.4f   cpu ms/frame: mean %.4f  max %.4f\n",
+        "%-10s late ms: median %.4f  p90 %.4f  p99 %.4f  max %.4f   cpu ms/frame: median %.4f  mean %.4f  "
+        "max %.4f\n",
         name, Percentile(s.lateMs, 0.5), Percentile(s.lateMs, 0.9), Percentile(s.lateMs, 0.99),
-        Percentile(s.lateMs, 1.0), Mean(s.cpuMs), Percentile(s.cpuMs, 1.0));
+        Percentile(s.lateMs, 1.0), Percentile(s.cpuMs, 0.5), Mean(s.cpuMs), Percentile(s.cpuMs, 1.0));
 }
 
 void PrintFigure(const char* name, double value, const char* unit, double baseline) {
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     PrintStats("busy-wait", busy);
     const double lateMedian = Percentile(runtime.lateMs, 0.5), busyLateMedian = Percentile(busy.lateMs, 0.5);
     const double cpu = Mean(runtime.cpuMs), busyCpu = Mean(busy.cpuMs);
-    std::printf("median lateness difference %.4f ms (target <= 0.05); cpu share %.1f%% (target < 15%%)\n",
+    std::printf("median lateness difference %.4f ms (target <= 0.05); cpu share %.1f%% (target <= 3%%)\n",
                 lateMedian - busyLateMedian, 100.0 * cpu / busyCpu);
     PrintFigure("pacing_late_median_ms", lateMedian, "ms", busyLateMedian);
     PrintFigure("pacing_late_p99_ms", Percentile(runtime.lateMs, 0.99), "ms", Percentile(busy.lateMs, 0.99));

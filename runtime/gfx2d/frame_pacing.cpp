@@ -1,5 +1,6 @@
 #include "gfx2d/frame_pacing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -18,24 +19,49 @@ double AdvanceFrameTime(double nextFrameTime, double framePeriod, double now) {
     return next;
 }
 
-double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks) {
+void OversleepEstimate::Observe(double oversleepMs) {
+    if (std::isnan(oversleepMs)) return;
+    recent_[next_] = std::clamp(oversleepMs, 0.0, kFrameWaitMaxSpinMs);
+    next_ = (next_ + 1) % kWindow;
+    count_ = std::min(count_ + 1, kWindow);
+    // Until the window fills, ignore proportionally fewer, so a few early samples are not read low.
+    double sorted[kWindow];
+    std::copy(recent_, recent_ + count_, sorted);
+    const int rank = count_ - 1 - kIgnoredHighest * count_ / kWindow;
+    std::nth_element(sorted, sorted + rank, sorted + count_);
+    estimate_ = std::min(sorted[rank] + kMarginMs, kFrameWaitMaxSpinMs);
+}
+
+double FrameSleepMs(double remainingMs, double oversleepMs) {
+    const double sleep = remainingMs - oversleepMs;
+    return sleep > 0 ? std::fmin(sleep, kFrameWaitSliceMs) : 0;
+}
+
+double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks, OversleepEstimate& oversleep) {
     double lastDispatch = -INFINITY;
+    double now = hooks.Now();
     for (;;) {
-        double now = hooks.Now();
         if (now - lastDispatch >= kFrameWaitSliceMs || now > frameTime) {
             hooks.DispatchMessages();
             lastDispatch = now;
             now = hooks.Now();
         }
         if (now > frameTime) return now;
-        const double remaining = frameTime - now;
-        if (remaining > kFrameWaitSpinMs)
-            hooks.Sleep(std::fmin(remaining - kFrameWaitSpinMs, kFrameWaitSliceMs));
+        const double sleep = FrameSleepMs(frameTime - now, oversleep.Ms());
+        if (sleep > 0) {
+            hooks.Sleep(sleep);
+            const double woke = hooks.Now();
+            oversleep.Observe(woke - now - sleep);
+            now = woke;
+        } else {
+            now = hooks.Now();
+        }
     }
 }
 
 double SystemFrameWaitHooks::Now() { return platform::NowMs(); }
 
 void SystemFrameWaitHooks::Sleep(double milliseconds) {
+    platform::UseFineTimerSlack();
     platform::SleepMicroseconds(static_cast<int64_t>(milliseconds * 1000.0));
 }

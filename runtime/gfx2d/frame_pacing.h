@@ -21,16 +21,45 @@ class FrameWaitHooks {
     virtual void DispatchMessages() = 0;
 };
 
-// While more than this remains the wait sleeps; the last stretch is spun, because a sleep may overshoot.
-constexpr double kFrameWaitSpinMs = 1.5;
 // The longest sleep, so that window messages are dispatched at least every millisecond.
 constexpr double kFrameWaitSliceMs = 1.0;
+// The longest stretch spun before the frame time, however badly recent sleeps overshot.
+constexpr double kFrameWaitMaxSpinMs = 1.5;
 
-// Waits until the clock is past `frameTime` and returns the time read then. Messages are dispatched
-// before every clock check that may end the wait and at least every kFrameWaitSliceMs.
-double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks);
+// How much later than asked a sleep returns, learned from the recent sleeps: a high percentile of the
+// last kWindow oversleeps plus a small margin, so a few preempted sleeps on a busy machine do not make
+// every later frame spin long, while a lasting change is followed within a few frames.
+class OversleepEstimate {
+  public:
+    static constexpr int kWindow = 48;
+    // Oversleeps above this many of the recent ones are ignored.
+    static constexpr int kIgnoredHighest = 4;
+    static constexpr double kMarginMs = 0.01;
+    // Until sleeps have been seen: enough for a typical kernel, yet a short spin.
+    static constexpr double kInitialMs = 0.25;
 
-// The hooks of this machine: the monotonic clock and a real sleep; messages go to `dispatch`.
+    void Observe(double oversleepMs);
+    double Ms() const { return estimate_; }
+
+  private:
+    double recent_[kWindow] = {};
+    int count_ = 0;
+    int next_ = 0;
+    double estimate_ = kInitialMs;
+};
+
+// How long to sleep with `remainingMs` to the frame time when sleeps overshoot by `oversleepMs`: what
+// leaves the frame time ahead once the sleep returns, at most one slice. 0 means spin the rest.
+double FrameSleepMs(double remainingMs, double oversleepMs);
+
+// Waits until the clock is past `frameTime` and returns the time read then. It sleeps while a sleep is
+// expected to return before the frame time and spins the rest; every sleep's overshoot goes into
+// `oversleep`. Messages are dispatched before every clock check that may end the wait and at least every
+// kFrameWaitSliceMs.
+double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks, OversleepEstimate& oversleep);
+
+// The hooks of this machine: the monotonic clock and a real sleep with the finest timer slack; messages
+// go to `dispatch`.
 class SystemFrameWaitHooks : public FrameWaitHooks {
   public:
     explicit SystemFrameWaitHooks(void (*dispatch)(void*) = nullptr, void* context = nullptr)

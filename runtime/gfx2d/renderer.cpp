@@ -239,7 +239,7 @@ double VavaDARazuruvo::SwapAndPace() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const double start = Now();
     RendererWaitHooks hooks(*this);
-    const double now = WaitForFrameTime(nextFrameTime, hooks);
+    const double now = WaitForFrameTime(nextFrameTime, hooks, oversleep);
     nextFrameTime = AdvanceFrameTime(nextFrameTime, framePeriod, now);
     return now - start + 1;
 }

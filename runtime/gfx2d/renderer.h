@@ -119,6 +119,7 @@ class VavaDARazuruvo {
     uint8_t contextReady = 0;
     double nextFrameTime = 0;
     double framePeriod = 0;
+    OversleepEstimate oversleep;  // of the frame wait's sleeps, kept from frame to frame
     double counterFrequency = 0;
     int32_t hasCounter = 0;
     void* instance = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
@@ -30,6 +31,14 @@ void SleepMicroseconds(int64_t microseconds) {
                      static_cast<long>(microseconds % 1'000'000) * 1000};
     timespec remaining{};
     while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+}
+
+void UseFineTimerSlack() {
+    // The slack belongs to the thread; one call per thread is enough.
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 void SleepMs(int milliseconds) { SleepMicroseconds(static_cast<int64_t>(milliseconds) * 1000); }

@@ -18,6 +18,9 @@ double NowMs();
 void SleepMs(int milliseconds);
 // Sleeps a fraction of a millisecond or more; used by the frame wait.
 void SleepMicroseconds(int64_t microseconds);
+// Lets the calling thread's sleeps end as close to their time as the kernel allows, instead of up to the
+// default timer slack (50 microseconds) late. Cheap to call again.
+void UseFineTimerSlack();
 
 // CPU time this process has used, in milliseconds (for benchmarks).
 double ProcessCpuTimeMs();

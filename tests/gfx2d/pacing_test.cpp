@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx2d/frame_pacing.h"
@@ -77,7 +78,53 @@ class FakeWaitHooks : public FrameWaitHooks {
     double overshoot_;
 };
 
-TEST(WaitForFrameTime, SleepsUntilTheLastStretchAndKeepsDispatching) {
+TEST(OversleepEstimate, FollowsAHighPercentileOfRecentSleeps) {
+    constexpr double kMargin = OversleepEstimate::kMarginMs;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, double>> runs;  // (count, oversleep) observed in order
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing seen yet", {}, OversleepEstimate::kInitialMs},
+        {"one sleep, even below the initial guess", {{1, 0.03}}, 0.03 + kMargin},
+        {"a few sleeps: the largest counts", {{1, 0.02}, {1, 0.2}, {1, 0.03}}, 0.2 + kMargin},
+        {"steady", {{500, 0.05}}, 0.05 + kMargin},
+        {"a few preempted sleeps among many are ignored",
+         {{100, 0.05}, {1, 5.0}, {10, 0.05}, {1, 4.0}, {10, 0.05}, {1, 3.0}, {5, 0.05}},
+         0.05 + kMargin},
+        {"a lasting rise is followed", {{500, 0.05}, {OversleepEstimate::kWindow, 0.3}}, 0.3 + kMargin},
+        {"a lasting fall is followed", {{500, 0.3}, {OversleepEstimate::kWindow, 0.05}}, 0.05 + kMargin},
+        {"a loaded machine: the spin stays bounded", {{500, 20.0}}, kFrameWaitMaxSpinMs},
+        {"early wakes count as none", {{100, -0.2}}, kMargin},
+        {"a broken clock reading is ignored", {{3, NAN}}, OversleepEstimate::kInitialMs},
+    };
+    for (const Case& c : cases) {
+        OversleepEstimate estimate;
+        for (const auto& [count, oversleep] : c.runs) {
+            for (int i = 0; i < count; ++i) estimate.Observe(oversleep);
+        }
+        EXPECT_NEAR(estimate.Ms(), c.expected, 1e-9) << c.what;
+    }
+}
+
+TEST(FrameSleepMs, SleepsInSlicesAndLeavesTheOversleepToSpin) {
+    struct Case {
+        double remaining, oversleep, sleep;
+    };
+    for (const Case& c : std::vector<Case>{{16.0, 0.06, kFrameWaitSliceMs},
+                                           {1.06, 0.06, 1.0},
+                                           {0.5, 0.06, 0.44},
+                                           {0.06, 0.06, 0},
+                                           {0.01, 0.06, 0},
+                                           {-2.0, 0.06, 0},
+                                           {0.5, kFrameWaitMaxSpinMs, 0}}) {
+        EXPECT_NEAR(FrameSleepMs(c.remaining, c.oversleep), c.sleep, 1e-12)
+            << "remaining " << c.remaining << ", oversleep " << c.oversleep;
+    }
+}
+
+TEST(WaitForFrameTime, SleepsUntilTheOversleepIsLeftAndKeepsDispatching) {
     struct Case {
         const char* what;
         double waitMs;  // frame time minus the start
@@ -86,29 +133,39 @@ TEST(WaitForFrameTime, SleepsUntilTheLastStretchAndKeepsDispatching) {
     };
     const std::vector<Case> cases = {
         {"already late", -3, 0.05, false},
-        {"inside the spin stretch", 0.5 * kFrameWaitSpinMs, 0.05, false},
+        {"inside the expected oversleep", 0.5 * OversleepEstimate::kInitialMs, 0.05, false},
         {"a whole frame", kPeriod60, 0.05, true},
-        {"a whole frame, sleeps overshooting a lot", kPeriod60, 0.4, true},
+        {"a whole frame, sleeps overshooting more than first thought", kPeriod60, 0.4, true},
     };
     for (const Case& c : cases) {
-        const double start = 5000;
-        const double frameTime = start + c.waitMs;
-        FakeWaitHooks hooks(start, c.overshoot);
-        const double left = WaitForFrameTime(frameTime, hooks);
+        // Three frames in a row share what was learned about the sleeps.
+        OversleepEstimate oversleep;
+        for (int frame = 0; frame < 3; ++frame) {
+            const double start = 5000 + 100 * frame;
+            const double frameTime = start + c.waitMs;
+            FakeWaitHooks hooks(start, c.overshoot);
+            const double left = WaitForFrameTime(frameTime, hooks, oversleep);
 
-        EXPECT_GT(left, frameTime) << c.what;
-        EXPECT_LT(left, std::max(frameTime, start) + 0.01) << c.what << ": the spin ends at once";
-        EXPECT_EQ(!hooks.sleeps.empty(), c.sleeps) << c.what;
-        for (const auto& sleep : hooks.sleeps) {
-            // No sleep reaches into the spun stretch before the frame time.
-            EXPECT_LE(sleep.at + sleep.duration, frameTime - kFrameWaitSpinMs + 1e-9) << c.what;
-        }
-        ASSERT_FALSE(hooks.dispatchTimes.empty()) << c.what;
-        EXPECT_EQ(hooks.events.back(), 'd') << c.what << ": messages are dispatched just before leaving";
-        double previous = start;
-        for (double at : hooks.dispatchTimes) {
-            EXPECT_LE(at - previous, kFrameWaitSliceMs + c.overshoot + 0.01) << c.what;
-            previous = at;
+            EXPECT_GT(left, frameTime) << c.what;
+            EXPECT_LT(left, std::max(frameTime, start) + 0.01) << c.what << ": the spin ends at once";
+            EXPECT_EQ(!hooks.sleeps.empty(), c.sleeps) << c.what;
+            for (const auto& sleep : hooks.sleeps) {
+                EXPECT_LT(sleep.at + sleep.duration + c.overshoot, frameTime)
+                    << c.what << ": a sleep made it late";
+            }
+            if (c.sleeps) {
+                // Once the first sleep has shown the overshoot, only a little more than it is spun.
+                const auto& last = hooks.sleeps.back();
+                EXPECT_LT(frameTime - (last.at + last.duration + c.overshoot), 0.03)
+                    << c.what << ": spun long";
+            }
+            ASSERT_FALSE(hooks.dispatchTimes.empty()) << c.what;
+            EXPECT_EQ(hooks.events.back(), 'd') << c.what << ": messages are dispatched just before leaving";
+            double previous = start;
+            for (double at : hooks.dispatchTimes) {
+                EXPECT_LE(at - previous, kFrameWaitSliceMs + c.overshoot + 0.01) << c.what;
+                previous = at;
+            }
         }
     }
 }
