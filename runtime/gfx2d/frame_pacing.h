@@ -23,8 +23,10 @@ class FrameWaitHooks {
 
 // The longest sleep, so that window messages are dispatched at least every millisecond.
 constexpr double kFrameWaitSliceMs = 1.0;
-// The longest stretch spun before the frame time, however badly recent sleeps overshot.
-constexpr double kFrameWaitMaxSpinMs = 1.5;
+// The longest stretch spun before the frame time. Sleeps overshooting more than this mean a busy machine
+// rather than a coarse timer; spinning longer would take the time it lacks, and a spin can be preempted
+// as well as a sleep.
+constexpr double kFrameWaitMaxSpinMs = 0.5;
 
 // How much later than asked a sleep returns, learned from the recent sleeps: a high percentile of the
 // last kWindow oversleeps plus a small margin, so a few preempted sleeps on a busy machine do not make

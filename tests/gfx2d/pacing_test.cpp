@@ -118,7 +118,7 @@ TEST(FrameSleepMs, SleepsInSlicesAndLeavesTheOversleepToSpin) {
                                            {0.06, 0.06, 0},
                                            {0.01, 0.06, 0},
                                            {-2.0, 0.06, 0},
-                                           {0.5, kFrameWaitMaxSpinMs, 0}}) {
+                                           {0.3, kFrameWaitMaxSpinMs, 0}}) {
         EXPECT_NEAR(FrameSleepMs(c.remaining, c.oversleep), c.sleep, 1e-12)
             << "remaining " << c.remaining << ", oversleep " << c.oversleep;
     }
