@@ -1,6 +1,7 @@
 // Frame pacing: the runtime's frame wait (sleeps, then spins what a sleep may overshoot) against a pure
-// busy-wait, at 60 frames per second, in alternating blocks so both see the same machine load. Measures how
-// late each wait leaves after the frame time and how much CPU time it burns per frame.
+// busy-wait and, for reference, millisecond sleeps alone, at 60 frames per second, in alternating blocks so
+// all see the same machine load. Measures how late each wait leaves after the frame time and how much CPU
+// time it burns per frame.
 //   bench-frame_pacing [--frames N]      N paced frames of each kind (default 600)
 //   KORVANE_BENCH_QUICK=1                a brief run for CI
 #include <algorithm>
@@ -26,6 +27,18 @@ struct Samples {
 double BusyWait(double frameTime) {
     double now = platform::NowMs();
     while (now <= frameTime) now = platform::NowMs();
+    return now;
+}
+
+// Only the millisecond sleeps that keep messages flowing, never spinning: how much of the runtime wait's
+// CPU time the wake-ups alone take on this machine. Late by up to a sleep's overshoot.
+double SleepOnlyWait(double frameTime) {
+    SystemFrameWaitHooks hooks;
+    double now = hooks.Now();
+    while (now <= frameTime) {
+        hooks.Sleep(std::min(kFrameWaitSliceMs, frameTime - now));
+        now = hooks.Now();
+    }
     return now;
 }
 
@@ -84,19 +97,22 @@ int FramesToRun(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const int frames = FramesToRun(argc, argv);
-    Samples runtime, busy;
+    Samples runtime, busy, sleepOnly;
     for (int done = 0; done < frames; done += kBlockFrames) {
         const int block = std::min(kBlockFrames, frames - done);
         RunBlock(RuntimeWait, block, runtime);
         RunBlock(BusyWait, block, busy);
+        RunBlock(SleepOnlyWait, block, sleepOnly);
     }
     std::printf("%d frames of each wait at 60 fps, alternating blocks of %d\n", frames, kBlockFrames);
     PrintStats("runtime", runtime);
     PrintStats("busy-wait", busy);
+    PrintStats("sleep-only", sleepOnly);
     const double lateMedian = Percentile(runtime.lateMs, 0.5), busyLateMedian = Percentile(busy.lateMs, 0.5);
     const double cpu = Mean(runtime.cpuMs), busyCpu = Mean(busy.cpuMs);
     std::printf("median lateness difference %.4f ms (target <= 0.05); cpu share %.1f%% (target <= 3%%)\n",
                 lateMedian - busyLateMedian, 100.0 * cpu / busyCpu);
+    std::printf("the millisecond sleeps alone: cpu share %.1f%%\n", 100.0 * Mean(sleepOnly.cpuMs) / busyCpu);
     PrintFigure("pacing_late_median_ms", lateMedian, "ms", busyLateMedian);
     PrintFigure("pacing_late_p99_ms", Percentile(runtime.lateMs, 0.99), "ms", Percentile(busy.lateMs, 0.99));
     PrintFigure("pacing_cpu_ms_per_frame", cpu, "ms", busyCpu);
