@@ -1,7 +1,8 @@
-// Frame pacing: the runtime's frame wait (sleeps, then spins what a sleep may overshoot) against a pure
-// busy-wait and, for reference, millisecond sleeps alone, at 60 frames per second, in alternating blocks so
-// all see the same machine load. Measures how late each wait leaves after the frame time and how much CPU
-// time it burns per frame.
+// Frame pacing: the runtime's frame wait (waits for messages, sleeps, then spins what a sleep may overshoot)
+// against a pure busy-wait and, for reference, millisecond polling sleeps, at 60 frames per second, in
+// alternating blocks so all see the same machine load. There is no window here, so no message comes and
+// the waits for messages are plain sleeps, as they are for a window that nothing happens to. Measures how
+// late each wait leaves after the frame time and how much CPU time it burns per frame.
 //   bench-frame_pacing [--frames N]      N paced frames of each kind (default 600)
 //   KORVANE_BENCH_QUICK=1                a brief run for CI
 #include <algorithm>
@@ -30,13 +31,14 @@ double BusyWait(double frameTime) {
     return now;
 }
 
-// Only the millisecond sleeps that keep messages flowing, never spinning: how much of the runtime wait's
-// CPU time the wake-ups alone take on this machine. Late by up to a sleep's overshoot.
+// Millisecond sleeps that poll for messages, never spinning: what the wake-ups of a polling wait cost on
+// this machine. Late by up to a sleep's overshoot.
 double SleepOnlyWait(double frameTime) {
+    constexpr double kPollMs = 1.0;
     SystemFrameWaitHooks hooks;
     double now = hooks.Now();
     while (now <= frameTime) {
-        hooks.Sleep(std::min(kFrameWaitSliceMs, frameTime - now));
+        hooks.Sleep(std::min(kPollMs, frameTime - now));
         now = hooks.Now();
     }
     return now;
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     const double cpu = Mean(runtime.cpuMs), busyCpu = Mean(busy.cpuMs);
     std::printf("median lateness difference %.4f ms (target <= 0.05); cpu share %.1f%% (target <= 3%%)\n",
                 lateMedian - busyLateMedian, 100.0 * cpu / busyCpu);
-    std::printf("the millisecond sleeps alone: cpu share %.1f%%\n", 100.0 * Mean(sleepOnly.cpuMs) / busyCpu);
+    std::printf("millisecond polling sleeps: cpu share %.1f%%\n", 100.0 * Mean(sleepOnly.cpuMs) / busyCpu);
     PrintFigure("pacing_late_median_ms", lateMedian, "ms", busyLateMedian);
     PrintFigure("pacing_late_p99_ms", Percentile(runtime.lateMs, 0.99), "ms", Percentile(busy.lateMs, 0.99));
     PrintFigure("pacing_cpu_ms_per_frame", cpu, "ms", busyCpu);

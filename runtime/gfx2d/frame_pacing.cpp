@@ -32,29 +32,34 @@ void OversleepEstimate::Observe(double oversleepMs) {
     estimate_ = std::min(sorted[rank] + kMarginMs, kFrameWaitMaxSpinMs);
 }
 
-double FrameSleepMs(double remainingMs, double oversleepMs) {
+FrameWaitStep PlanFrameWait(double remainingMs, double oversleepMs) {
+    // The longest precise sleep that still wakes before the frame time.
     const double sleep = remainingMs - oversleepMs;
-    return sleep > 0 ? std::fmin(sleep, kFrameWaitSliceMs) : 0;
+    const double wait = std::floor(sleep - kFrameWaitPreciseMs);
+    if (wait >= 1) return {FrameWaitStep::kWaitForMessages, wait};
+    if (sleep > 0) return {FrameWaitStep::kSleep, sleep};
+    return {FrameWaitStep::kSpin, 0};
 }
 
 double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks, OversleepEstimate& oversleep) {
-    double lastDispatch = -INFINITY;
-    double now = hooks.Now();
     for (;;) {
-        if (now - lastDispatch >= kFrameWaitSliceMs || now > frameTime) {
-            hooks.DispatchMessages();
-            lastDispatch = now;
-            now = hooks.Now();
-        }
+        hooks.DispatchMessages();
+        const double now = hooks.Now();
         if (now > frameTime) return now;
-        const double sleep = FrameSleepMs(frameTime - now, oversleep.Ms());
-        if (sleep > 0) {
-            hooks.Sleep(sleep);
-            const double woke = hooks.Now();
-            oversleep.Observe(woke - now - sleep);
-            now = woke;
-        } else {
-            now = hooks.Now();
+        const FrameWaitStep step = PlanFrameWait(frameTime - now, oversleep.Ms());
+        switch (step.kind) {
+            case FrameWaitStep::kWaitForMessages:
+                // May end early, on a message: that is no measure of the timer.
+                hooks.WaitForMessages(step.ms);
+                break;
+            case FrameWaitStep::kSleep:
+                hooks.Sleep(step.ms);
+                oversleep.Observe(hooks.Now() - now - step.ms);
+                break;
+            case FrameWaitStep::kSpin:
+                while (hooks.Now() <= frameTime) {
+                }
+                break;
         }
     }
 }

@@ -17,12 +17,17 @@ class FrameWaitHooks {
   public:
     virtual ~FrameWaitHooks() = default;
     virtual double Now() = 0;  // milliseconds
+    // A sleep as precise as the system's timers allow.
     virtual void Sleep(double milliseconds) = 0;
+    // Waits whole milliseconds, or less when a message for the window arrives; its timer may be coarser
+    // than Sleep's. Without a window to wake it, a plain sleep.
+    virtual void WaitForMessages(double milliseconds) { Sleep(milliseconds); }
     virtual void DispatchMessages() = 0;
 };
 
-// The longest sleep, so that window messages are dispatched at least every millisecond.
-constexpr double kFrameWaitSliceMs = 1.0;
+// The last stretch before the frame time that is left to a precise sleep (and the spin after it); the
+// wait before it is spent waiting for messages.
+constexpr double kFrameWaitPreciseMs = 2.0;
 // The longest stretch spun before the frame time. Sleeps overshooting more than this mean a busy machine
 // rather than a coarse timer; spinning longer would take the time it lacks, and a spin can be preempted
 // as well as a sleep.
@@ -50,18 +55,23 @@ class OversleepEstimate {
     double estimate_ = kInitialMs;
 };
 
-// How long to sleep with `remainingMs` to the frame time when sleeps overshoot by `oversleepMs`: what
-// leaves the frame time ahead once the sleep returns, at most one slice. 0 means spin the rest.
-double FrameSleepMs(double remainingMs, double oversleepMs);
+// One step of the frame wait, with `remainingMs` to the frame time when sleeps overshoot by `oversleepMs`.
+struct FrameWaitStep {
+    enum Kind { kWaitForMessages, kSleep, kSpin } kind;
+    double ms;  // how long to wait or sleep
+};
+// Far from the frame time: wait for messages in whole milliseconds, up to kFrameWaitPreciseMs before the
+// point where a sleep must end. Then one precise sleep that leaves the frame time ahead once it returns.
+// Then spin what a sleep may overshoot.
+FrameWaitStep PlanFrameWait(double remainingMs, double oversleepMs);
 
-// Waits until the clock is past `frameTime` and returns the time read then. It sleeps while a sleep is
-// expected to return before the frame time and spins the rest; every sleep's overshoot goes into
-// `oversleep`. Messages are dispatched before every clock check that may end the wait and at least every
-// kFrameWaitSliceMs.
+// Waits until the clock is past `frameTime` and returns the time read then, in the steps PlanFrameWait
+// gives; every precise sleep's overshoot goes into `oversleep`. Messages are dispatched as they wake the
+// wait and before every clock check that may end it.
 double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks, OversleepEstimate& oversleep);
 
-// The hooks of this machine: the monotonic clock and a real sleep with the finest timer slack; messages
-// go to `dispatch`.
+// The hooks of this machine without a window: the monotonic clock and a real sleep with the finest timer
+// slack; messages go to `dispatch`.
 class SystemFrameWaitHooks : public FrameWaitHooks {
   public:
     explicit SystemFrameWaitHooks(void (*dispatch)(void*) = nullptr, void* context = nullptr)

@@ -219,13 +219,16 @@ void VavaDARazuruvo::ResetFrameState() {
 
 namespace {
 
-// The renderer's clock, a real sleep and its window's messages.
+// The renderer's clock, a real sleep, and its window's messages, which also end a wait for them.
 class RendererWaitHooks : public SystemFrameWaitHooks {
   public:
     explicit RendererWaitHooks(VavaDARazuruvo& renderer)
         : SystemFrameWaitHooks([](void* r) { static_cast<VavaDARazuruvo*>(r)->PumpMessages(); }, &renderer),
           renderer_(renderer) {}
     double Now() override { return renderer_.Now(); }
+    void WaitForMessages(double milliseconds) override {
+        platform::WaitForWindowEvent(static_cast<int>(milliseconds));
+    }
 
   private:
     VavaDARazuruvo& renderer_;

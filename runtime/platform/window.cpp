@@ -1,11 +1,13 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "platform/clock.h"
 #include "platform/display_failure.h"
 #include "platform/window_internal.h"
 
@@ -21,7 +23,7 @@ struct WindowEntry {
 // The state of the window system; used on the main thread, except the message queue, which any thread
 // may post to.
 struct WindowSystem {
-    bool videoStarted = false;
+    std::atomic<bool> videoStarted = false;  // read by PostWindowMessage on any thread
     std::string lastError;
     std::map<std::string, WindowProc, std::less<>> classes;
     std::map<WindowHandle, WindowEntry> windows;
@@ -323,8 +325,22 @@ intptr_t DispatchWindowMessage(const WindowMessage& message) {
     return procedure->second(message.window, message.message, message.wParam, message.lParam);
 }
 
+void WaitForWindowEvent(int milliseconds) {
+    if (!System().videoStarted || milliseconds <= 0) return;
+    UseFineTimerSlack();
+    // The watches have seen every event as it was queued; SDL's own queue only has to be empty for the wait
+    // to last until the next one.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
 void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Enqueue({window, message, wParam, lParam});
+    if (System().videoStarted) {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
 }
 
 }  // namespace platform

@@ -96,7 +96,11 @@ struct WindowMessage {
 bool PeekWindowMessage(WindowHandle window, WindowMessage& message);
 // Calls the procedure of the message's window class; 0 when the window is gone.
 intptr_t DispatchWindowMessage(const WindowMessage& message);
-// Queues a message for a window; callable from any thread (the media player posts its notices here).
+// Waits up to `milliseconds` for the next event of any window, so that a waiting program is woken by what
+// happens instead of polling. Returns at once when the video subsystem does not run.
+void WaitForWindowEvent(int milliseconds);
+// Queues a message for a window and wakes a WaitForWindowEvent; callable from any thread (the media player
+// posts its notices here).
 void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace platform

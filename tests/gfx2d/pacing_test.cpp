@@ -47,20 +47,33 @@ TEST(AdvanceFrameTime, SkipsMissedPeriodsAndNeverHurries) {
     }
 }
 
-// A clock that moves only when read or slept on, and a log of what the wait did.
+// A clock that moves only when read, slept or waited on, and a log of what the wait did.
 class FakeWaitHooks : public FrameWaitHooks {
   public:
-    explicit FakeWaitHooks(double start, double overshoot) : now_(start), overshoot_(overshoot) {}
+    FakeWaitHooks(double start, double overshoot, double messageWaitOvershoot = 0)
+        : now_(start), overshoot_(overshoot), messageWaitOvershoot_(messageWaitOvershoot) {}
     double Now() override {
         now_ += 0.001;  // each read costs a microsecond
         return now_;
     }
     void Sleep(double milliseconds) override {
         EXPECT_GT(milliseconds, 0.0);
-        EXPECT_LE(milliseconds, kFrameWaitSliceMs);
         sleeps.push_back({now_, milliseconds});
         now_ += milliseconds + overshoot_;
         events.push_back('s');
+    }
+    void WaitForMessages(double milliseconds) override {
+        EXPECT_GE(milliseconds, 1.0);
+        EXPECT_EQ(milliseconds, std::floor(milliseconds)) << "whole milliseconds";
+        const double end = now_ + milliseconds + messageWaitOvershoot_;
+        // A message that arrives first ends the wait.
+        if (messageAt > now_ && messageAt < end) {
+            now_ = messageAt;
+            messageAt = -1;
+        } else {
+            now_ = end;
+        }
+        events.push_back('w');
     }
     void DispatchMessages() override {
         dispatchTimes.push_back(now_);
@@ -72,10 +85,12 @@ class FakeWaitHooks : public FrameWaitHooks {
     std::vector<SleepCall> sleeps;
     std::vector<double> dispatchTimes;
     std::string events;
+    double messageAt = -1;  // when a message arrives, if one does
 
   private:
     double now_;
     double overshoot_;
+    double messageWaitOvershoot_;
 };
 
 TEST(OversleepEstimate, FollowsAHighPercentileOfRecentSleeps) {
@@ -108,34 +123,41 @@ TEST(OversleepEstimate, FollowsAHighPercentileOfRecentSleeps) {
     }
 }
 
-TEST(FrameSleepMs, SleepsInSlicesAndLeavesTheOversleepToSpin) {
+TEST(PlanFrameWait, WaitsForMessagesThenSleepsPreciselyThenSpinsTheOversleep) {
+    using Step = FrameWaitStep;
     struct Case {
-        double remaining, oversleep, sleep;
+        double remaining, oversleep;
+        Step::Kind kind;
+        double ms;
     };
-    for (const Case& c : std::vector<Case>{{16.0, 0.06, kFrameWaitSliceMs},
-                                           {1.06, 0.06, 1.0},
-                                           {0.5, 0.06, 0.44},
-                                           {0.06, 0.06, 0},
-                                           {0.01, 0.06, 0},
-                                           {-2.0, 0.06, 0},
-                                           {0.3, kFrameWaitMaxSpinMs, 0}}) {
-        EXPECT_NEAR(FrameSleepMs(c.remaining, c.oversleep), c.sleep, 1e-12)
-            << "remaining " << c.remaining << ", oversleep " << c.oversleep;
+    for (const Case& c : std::vector<Case>{{16.67, 0.06, Step::kWaitForMessages, 14},
+                                           {3.06, 0.06, Step::kWaitForMessages, 1},
+                                           {3.05, 0.06, Step::kSleep, 2.99},
+                                           {1.06, 0.06, Step::kSleep, 1.0},
+                                           {0.06, 0.06, Step::kSpin, 0},
+                                           {0.01, 0.06, Step::kSpin, 0},
+                                           {-2.0, 0.06, Step::kSpin, 0},
+                                           {0.3, kFrameWaitMaxSpinMs, Step::kSpin, 0}}) {
+        const Step step = PlanFrameWait(c.remaining, c.oversleep);
+        EXPECT_EQ(step.kind, c.kind) << "remaining " << c.remaining << ", oversleep " << c.oversleep;
+        EXPECT_NEAR(step.ms, c.ms, 1e-9) << "remaining " << c.remaining << ", oversleep " << c.oversleep;
     }
 }
 
-TEST(WaitForFrameTime, SleepsUntilTheOversleepIsLeftAndKeepsDispatching) {
+TEST(WaitForFrameTime, WaitsForMessagesSleepsUntilTheOversleepIsLeftAndNeverLeavesEarly) {
     struct Case {
         const char* what;
         double waitMs;  // frame time minus the start
         double overshoot;
-        bool sleeps;
+        double messageWaitOvershoot;
+        std::string events;  // what each frame after the first does, dispatches left out
     };
     const std::vector<Case> cases = {
-        {"already late", -3, 0.05, false},
-        {"inside the expected oversleep", 0.5 * OversleepEstimate::kInitialMs, 0.05, false},
-        {"a whole frame", kPeriod60, 0.05, true},
-        {"a whole frame, sleeps overshooting more than first thought", kPeriod60, 0.4, true},
+        {"already late", -3, 0.05, 0, ""},
+        {"inside the expected oversleep", 0.5 * OversleepEstimate::kInitialMs, 0.05, 0, ""},
+        {"a whole frame", kPeriod60, 0.05, 0, "ws"},
+        {"a whole frame, sleeps overshooting more than first thought", kPeriod60, 0.4, 0, "ws"},
+        {"a whole frame, the message wait's timer a millisecond coarse", kPeriod60, 0.05, 0.99, "ws"},
     };
     for (const Case& c : cases) {
         // Three frames in a row share what was learned about the sleeps.
@@ -143,17 +165,27 @@ TEST(WaitForFrameTime, SleepsUntilTheOversleepIsLeftAndKeepsDispatching) {
         for (int frame = 0; frame < 3; ++frame) {
             const double start = 5000 + 100 * frame;
             const double frameTime = start + c.waitMs;
-            FakeWaitHooks hooks(start, c.overshoot);
+            FakeWaitHooks hooks(start, c.overshoot, c.messageWaitOvershoot);
             const double left = WaitForFrameTime(frameTime, hooks, oversleep);
 
+            // The first frame's sleep may overshoot by more than the first guess; later ones know better.
+            const double unknownOvershoot =
+                frame == 0 && c.overshoot > OversleepEstimate::kInitialMs
+                    ? c.overshoot - OversleepEstimate::kInitialMs + 0.01  // and the clock reads
+                    : 0.0;
             EXPECT_GT(left, frameTime) << c.what;
-            EXPECT_LT(left, std::max(frameTime, start) + 0.01) << c.what << ": the spin ends at once";
-            EXPECT_EQ(!hooks.sleeps.empty(), c.sleeps) << c.what;
+            EXPECT_LT(left, std::max(frameTime, start) + 0.01 + unknownOvershoot)
+                << c.what << ": the spin ends at once";
             for (const auto& sleep : hooks.sleeps) {
-                EXPECT_LT(sleep.at + sleep.duration + c.overshoot, frameTime)
+                EXPECT_LT(sleep.at + sleep.duration + c.overshoot, frameTime + unknownOvershoot)
                     << c.what << ": a sleep made it late";
             }
-            if (c.sleeps) {
+            if (frame > 0) {
+                std::string steps = hooks.events;
+                std::erase(steps, 'd');
+                EXPECT_EQ(steps, c.events) << c.what;
+            }
+            if (!hooks.sleeps.empty()) {
                 // Once the first sleep has shown the overshoot, only a little more than it is spun.
                 const auto& last = hooks.sleeps.back();
                 EXPECT_LT(frameTime - (last.at + last.duration + c.overshoot), 0.03)
@@ -161,13 +193,20 @@ TEST(WaitForFrameTime, SleepsUntilTheOversleepIsLeftAndKeepsDispatching) {
             }
             ASSERT_FALSE(hooks.dispatchTimes.empty()) << c.what;
             EXPECT_EQ(hooks.events.back(), 'd') << c.what << ": messages are dispatched just before leaving";
-            double previous = start;
-            for (double at : hooks.dispatchTimes) {
-                EXPECT_LE(at - previous, kFrameWaitSliceMs + c.overshoot + 0.01) << c.what;
-                previous = at;
-            }
         }
     }
+}
+
+TEST(WaitForFrameTime, AMessageWakesTheWaitAndIsDispatchedAtOnce) {
+    OversleepEstimate oversleep;
+    FakeWaitHooks hooks(1000, 0.05);
+    hooks.messageAt = 1004.5;
+    const double left = WaitForFrameTime(1000 + kPeriod60, hooks, oversleep);
+    EXPECT_GT(left, 1000 + kPeriod60);
+    // The message ended the first wait; it was dispatched then, and the wait went on.
+    EXPECT_EQ(hooks.events.substr(0, 4), "dwdw");
+    ASSERT_GE(hooks.dispatchTimes.size(), 2u);
+    EXPECT_NEAR(hooks.dispatchTimes[1], 1004.5, 0.01);
 }
 
 }  // namespace
