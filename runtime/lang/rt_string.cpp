@@ -1,7 +1,6 @@
 #include "lang/rt_string.h"
 
 #include <cstring>
-#include <new>
 
 #include "base/error_state.h"
 #include "lang/number_text.h"
@@ -40,26 +39,27 @@ RtString::RtString(RtString&& other) noexcept
 }
 
 RtString::~RtString() {
-    if (OwnsBlock()) delete[] chars;
+    if (OwnsBlock()) FreeTextBlock(chars, capacity);
     chars = nullptr;
     capacity = 0;
     length = 0;
 }
 
-char* RtString::Grow(uint32_t n) {
-    if (n < capacity) return nullptr;
+ReleasedTextBlock RtString::Grow(uint32_t n) {
+    if (n < capacity) return {nullptr, 0};
     const uint32_t size = CheckedLength(n) / kBlockSize * kBlockSize + kBlockSize;
-    char* block = new (std::nothrow) char[size];
+    char* block = AllocateTextBlock(size);
     if (block == nullptr) RaiseRuntimeError(kErrorArgument);
     char* old = OwnsBlock() ? chars : nullptr;
+    const uint32_t oldSize = old != nullptr ? capacity : 0;
     if (old != nullptr) std::memcpy(block, old, length);
     block[old != nullptr ? length : 0] = '\0';
     chars = block;
     capacity = size;
-    return old;
+    return {old, oldSize};
 }
 
-void RtString::Reserve(uint32_t n) { delete[] Grow(n); }
+void RtString::Reserve(uint32_t n) { Grow(n); }
 
 char* RtString::ReserveForWrite(uint32_t n) {
     Reserve(n);
@@ -75,12 +75,11 @@ void RtString::RecountLength() {
 }
 
 void RtString::Place(uint32_t at, const char* source, uint32_t count, uint32_t newLength) {
-    char* old = Grow(newLength);
-    // The source may lie in the old block (freed only below) or overlap the present one.
+    // The source may lie in the old block (released only on return) or overlap the present one.
+    const ReleasedTextBlock old = Grow(newLength);
     std::memmove(chars + at, source, count);
     chars[newLength] = '\0';
     length = newLength;
-    delete[] old;
 }
 
 RtString& RtString::Assign(const char* text) {
@@ -111,7 +110,7 @@ RtString& RtString::PlaceNumber(uint32_t at, RtNumber value) {
     const std::size_t whole = WholeNumberTextLength(value);
     if (whole != 0) {
         const uint32_t newLength = CheckedLength(at + uint64_t{whole});
-        delete[] Grow(newLength);
+        Grow(newLength);
         WriteWholeNumberText(value, whole, chars + at);
         length = newLength;
         return *this;
@@ -160,7 +159,7 @@ RtString RtString::JoinedBytes(const char* text, uint64_t n, RtNumber value) {
     }
     // One block for both parts: Reserve(total) gives the size that Reserve(n) and then Reserve(total) would.
     const uint32_t total = CheckedLength(n + whole);
-    delete[] result.Grow(total);
+    result.Grow(total);
     std::memcpy(result.chars, text, n);
     WriteWholeNumberText(value, whole, result.chars + n);
     result.length = total;

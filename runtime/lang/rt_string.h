@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/number.h"
+#include "lang/text_blocks.h"
 
 // The text every default string points at. Read-only: nothing writes to it or releases it.
 extern const char SharedEmptyText[1];
@@ -84,8 +85,9 @@ class RtString {
     void TrimTrailingControls();
 
   private:
-    // Reserve's growth, leaving the old block for the caller to release once it has read its source.
-    [[nodiscard]] char* Grow(uint32_t n);
+    // Reserve's growth. The old block is released when the result goes (at once when it is not kept), so
+    // a caller can still read its source from it until then.
+    ReleasedTextBlock Grow(uint32_t n);
     // Grows for a text of `newLength`, copies `count` bytes of `source` to `at` and terminates.
     void Place(uint32_t at, const char* source, uint32_t count, uint32_t newLength);
     RtString& AppendBytes(const char* text, uint64_t n);
