@@ -1,7 +1,10 @@
 #include "platform/window.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -42,15 +45,37 @@ void Enqueue(const WindowMessage& message) {
     system.queue.push_back(message);
 }
 
+// Asks every window the runtime has to close; the first one that ends the program wins.
+void CloseEveryWindow() {
+    std::lock_guard lock(System().queueLock);
+    for (const auto& [handle, entry] : System().windows) {
+        System().queue.push_back({handle, kMessageClose, 0, 0});
+    }
+}
+
+// The terminal the program was started from went away. SDL turns an interrupt or a termination request
+// into a quit; a hangup is taken the same way, at the next pump, instead of ending the process on the spot
+// with no shutdown and no end report.
+volatile std::sig_atomic_t hangupPending = 0;
+
+void OnHangup(int) { hangupPending = 1; }
+
+void WatchHangup() {
+    struct sigaction current {};
+    // A program started with its hangups ignored (nohup) keeps ignoring them.
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = OnHangup;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 // Sees every event as SDL queues it, whoever drains SDL's own queue later (the input layer polls it for
 // keys, motion and text), so no window event can be lost to another reader.
 int WatchEvents(void*, SDL_Event* event) {
     if (event->type == SDL_QUIT) {
-        // Addressed to every window the runtime has; the first one that ends the program wins.
-        std::lock_guard lock(System().queueLock);
-        for (const auto& [handle, entry] : System().windows) {
-            System().queue.push_back({handle, kMessageClose, 0, 0});
-        }
+        CloseEveryWindow();
         return 0;
     }
     if (event->type != SDL_WINDOWEVENT) return 0;
@@ -110,6 +135,7 @@ bool EnsureVideo() {
         return false;
     }
     SDL_AddEventWatch(WatchEvents, nullptr);
+    WatchHangup();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string_view(driver) == "x11") WatchDisplayFailures();
     // Held for the process: otherwise the GL driver is unloaded with the last window and loaded again with
@@ -310,6 +336,10 @@ void LeaveFullScreenMode(WindowHandle window) {
 
 bool PeekWindowMessage(WindowHandle window, WindowMessage& message) {
     detail::ReportPendingDisplayFailure();
+    if (hangupPending) {
+        hangupPending = 0;
+        CloseEveryWindow();
+    }
     if (TakeMessage(window, message)) return true;
     if (!System().videoStarted) return false;
     SDL_PumpEvents();

@@ -131,6 +131,12 @@ case $case_name in
         "$close_window" "$window" || fail "could not ask the window to close"
         expect_clean_end
         ;;
+    hangup)
+        # The terminal goes away: the game ends as if its window were closed.
+        start "$game"
+        kill -HUP "$pid"
+        expect_clean_end
+        ;;
     escape_off)
         start "$escape_off"
         tap Escape
