@@ -110,7 +110,8 @@ int ReadTypedChar(InputState& state) {
         const int candidate = CharacterOfKey(code);
         if (Typeable(candidate)) character = candidate;
     }
-    // The layout translation is unshifted.
+    // A translation without the modifiers (a key held since before the input started) still has Shift
+    // make capitals.
     if (character >= 'a' && character <= 'z' &&
         (KeyIsDown(state, kKeyLeftShift) || KeyIsDown(state, kKeyRightShift))) {
         character -= 'a' - 'A';

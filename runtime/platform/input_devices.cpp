@@ -33,6 +33,12 @@ struct WatchedInput {
     // tells what is down at the pump, and a tap shorter than a frame is over by then.
     bool pressedSinceSnapshot[256] = {};
     int32_t wheel = 0;  // summed since the mouse device last read it
+    // By device key code: what the key's latest press typed, in the desktop's layout with the modifiers
+    // of that moment (Shift+1 types "!"), as a Latin-1 byte; 0 when it typed nothing. The text of a press
+    // follows its key event. `typedKnown` tells the keys whose press was seen.
+    uint8_t typed[256] = {};
+    bool typedKnown[256] = {};
+    int lastPressedCode = 0;
 
     void Press(int virtualKey, bool isDown) {
         if (virtualKey <= 0 || virtualKey > 255) return;
@@ -76,14 +82,25 @@ int ButtonVirtualKey(uint8_t button) {
 int SDLCALL WatchInputEvents(void*, SDL_Event* event) {
     switch (event->type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (event->key.repeat) break;
+        case SDL_KEYUP: {
+            const int code = KeyCodeForScancode(event->key.keysym.scancode);
             if (event->type == SDL_KEYDOWN) {
-                if (const int code = KeyCodeForScancode(event->key.keysym.scancode))
-                    watched.pressedSinceSnapshot[code] = true;
+                // A repeat types again, with the text its first press typed.
+                watched.lastPressedCode = code;
+                if (code && !event->key.repeat) {
+                    watched.typed[code] = 0;
+                    watched.typedKnown[code] = true;
+                }
             }
+            if (event->key.repeat) break;
+            if (code && event->type == SDL_KEYDOWN) watched.pressedSinceSnapshot[code] = true;
             watched.Press(VirtualKeyForKey(event->key.keysym.sym, event->key.keysym.scancode),
                           event->type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (const int code = watched.lastPressedCode)
+                watched.typed[code] = static_cast<uint8_t>(LatinByteOfText(event->text.text));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -200,6 +217,8 @@ class SdlDeviceSystem final : public InputDeviceSystem {
     SdlDeviceSystem() {
         watched.Clear();
         SDL_AddEventWatch(WatchInputEvents, nullptr);
+        // Typed characters come from the desktop's own text input, which knows the layout and modifiers.
+        SDL_StartTextInput();
     }
     ~SdlDeviceSystem() override {
         SDL_DelEventWatch(WatchInputEvents, nullptr);
@@ -268,9 +287,10 @@ class SdlInputHost final : public InputHost {
         if (VideoUp()) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    // SDL keeps its key map in step with the desktop's layout, so a layout switched while the game runs is
-    // followed.
+    // What the key's latest press typed. A key held since before the input started has only the key map,
+    // which SDL keeps in step with the desktop's layout, and gives its unshifted character.
     int TranslateKeyCode(int code) override {
+        if (code >= 0 && code < 256 && watched.typedKnown[code]) return watched.typed[code];
         const int scancode = ScancodeForKeyCode(code);
         if (!VideoUp() || !scancode) return UsLayoutCharacter(code);
         return LayoutCharacter(code, SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));

@@ -105,8 +105,8 @@ class InputHost {
     // Drops queued key events, so nothing else sees them while the keyboard device owns the keyboard. The
     // keyboard read calls it every frame.
     virtual void DiscardKeyMessages() = 0;
-    // The character a key code types in the active keyboard layout, unshifted, as a Latin-1 byte; 0 when
-    // it types none.
+    // The character a key code types in the active keyboard layout, with the modifiers of its latest press
+    // (unshifted for a key whose press was not seen), as a Latin-1 byte; 0 when it types none.
     virtual int TranslateKeyCode(int code) = 0;
 };
 

@@ -346,11 +346,27 @@ int LayoutCharacter(int code, int32_t keycode) {
     // The layout gives keypad keys their cursor or number meaning, which depends on Num Lock; ours is fixed.
     if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD)
         return UsLayoutCharacter(code);
-    if (keycode < 0 || keycode == SDLK_DELETE) return 0;
-    if (keycode < 0x80) return keycode;
+    // Keys without a character have their scan code with bit 30 set here, past every Latin-1 byte.
+    return LatinByte(keycode);
+}
+
+int LatinByte(int32_t codePoint) {
+    if (codePoint < 0 || codePoint == SDLK_DELETE) return 0;
+    if (codePoint < 0x80) return codePoint;
     // The game's text is single bytes: Latin-1 has the printable characters from U+00A0 up to U+00FF.
-    if (keycode >= 0xA0 && keycode <= 0xFF) return keycode;
+    if (codePoint >= 0xA0 && codePoint <= 0xFF) return codePoint;
     return 0;
+}
+
+int LatinByteOfText(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    if (lead < 0x80) return LatinByte(lead);
+    // U+0080..U+00FF take two bytes, the first 0xC2 or 0xC3; anything longer is past Latin-1.
+    if ((lead != 0xC2 && lead != 0xC3) || utf8.size() < 2) return 0;
+    const auto next = static_cast<unsigned char>(utf8[1]);
+    if ((next & 0xC0) != 0x80) return 0;
+    return LatinByte(((lead & 0x1F) << 6) | (next & 0x3F));
 }
 
 }  // namespace platform

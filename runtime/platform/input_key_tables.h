@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -18,5 +19,9 @@ int ScancodeForKeyCode(int code);
 // the scan code with bit 30 set): ASCII as it is (Delete excepted), U+00A0..U+00FF as Latin-1, nothing for
 // other characters. Keypad keys type the same on every layout.
 int LayoutCharacter(int code, int32_t keycode);
+// The byte a character types: ASCII as it is (Delete excepted), U+00A0..U+00FF as Latin-1, 0 for the rest.
+int LatinByte(int32_t codePoint);
+// The byte the first character of a UTF-8 text types, by LatinByte; 0 for an empty or malformed text.
+int LatinByteOfText(std::string_view utf8);
 
 }  // namespace platform

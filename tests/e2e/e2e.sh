@@ -159,6 +159,19 @@ case $case_name in
         typed=$(grep '^typed ' "$work/out" | tr '\n' ' ')
         [[ "$typed" == "typed 122 typed 121 typed 228 typed 223 " ]] || fail "typed: $typed"
         ;;
+    typed_text_shifted)
+        # Typed characters follow the modifiers of their key press, as the layout types them: Shift+1 is
+        # "!", Shift+a "A", Shift+minus "_".
+        start "$typed_text"
+        for key in shift+1 shift+a shift+minus; do
+            tap "$key"
+            sleep 0.2
+        done
+        tap Escape
+        expect_clean_end
+        typed=$(grep '^typed ' "$work/out" | tr '\n' ' ')
+        [[ "$typed" == "typed 33 typed 65 typed 95 " ]] || fail "typed: $typed"
+        ;;
     no_display)
         # No display at all: one clear line on standard error and a failure status, never a hang.
         env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$game" >"$work/out" 2>"$work/err"

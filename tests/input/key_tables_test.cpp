@@ -99,6 +99,28 @@ TEST(InputKeyTables, LayoutCharactersBecomeSingleBytes) {
     for (const auto& c : cases) EXPECT_EQ(platform::LayoutCharacter(c.code, c.keycode), c.byte) << c.key;
 }
 
+TEST(InputKeyTables, TypedTextBecomesASingleByte) {
+    const struct {
+        const char* utf8;
+        int byte;
+    } cases[] = {
+        {"!", '!'},
+        {"A", 'A'},
+        {"\xC3\xA4", 0xE4},   // a with diaeresis
+        {"\xC2\xA0", 0xA0},   // no-break space, the first Latin-1 character
+        {"\xC3\xBF", 0xFF},   // y with diaeresis, the last
+        {"\xC2\x85", 0},      // a C1 control
+        {"\xE2\x82\xAC", 0},  // euro sign: beyond Latin-1
+        {"\x7F", 0},          // Delete
+        {"\xC3", 0},          // cut short
+        {"\xC3(", 0},         // not a continuation byte
+        {"\xA4", 0},          // a continuation byte alone
+        {"", 0},
+        {"ab", 'a'},  // the first character counts
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::LatinByteOfText(c.utf8), c.byte) << c.utf8;
+}
+
 // Unit tests run without a display: the system host then offers no device layer.
 TEST(SystemInputHost, WithoutVideoInputRunsOnTheFallbacks) {
     ScopedTempFolder temp;
