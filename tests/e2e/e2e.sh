@@ -73,6 +73,22 @@ own_german_display() {
     [[ $(xkbcomp -w 0 -xkb "$DISPLAY" - 2>/dev/null) == *adiaeresis* ]] || fail "no German layout on $DISPLAY"
 }
 
+# expect_typed "<bytes>" <key>...: the typed-text program, given the keys as quick taps, reports exactly
+# those bytes and ends cleanly on Escape.
+expect_typed() {
+    local expected=$1 key typed
+    shift
+    start "$typed_text"
+    for key in "$@"; do
+        tap "$key"
+        sleep 0.2
+    done
+    tap Escape
+    expect_clean_end
+    typed=$(grep '^typed ' "$work/out" | sed 's/^typed //' | tr '\n' ' ')
+    [[ "$typed" == "$expected " ]] || fail "typed: $typed"
+}
+
 # Waits up to $1 seconds for the program to end; sets status.
 wait_end() {
     for _ in $(seq 1 $(( $1 * 10 ))); do
@@ -149,28 +165,12 @@ case $case_name in
         # Keys are named by the characters they type on the German layout: Z and Y trade places, and the
         # umlaut and sharp s keys type Latin-1 bytes.
         own_german_display
-        start "$typed_text"
-        for key in z y adiaeresis ssharp; do
-            tap "$key"
-            sleep 0.2
-        done
-        tap Escape
-        expect_clean_end
-        typed=$(grep '^typed ' "$work/out" | tr '\n' ' ')
-        [[ "$typed" == "typed 122 typed 121 typed 228 typed 223 " ]] || fail "typed: $typed"
+        expect_typed "122 121 228 223" z y adiaeresis ssharp
         ;;
     typed_text_shifted)
         # Typed characters follow the modifiers of their key press, as the layout types them: Shift+1 is
         # "!", Shift+a "A", Shift+minus "_".
-        start "$typed_text"
-        for key in shift+1 shift+a shift+minus; do
-            tap "$key"
-            sleep 0.2
-        done
-        tap Escape
-        expect_clean_end
-        typed=$(grep '^typed ' "$work/out" | tr '\n' ' ')
-        [[ "$typed" == "typed 33 typed 65 typed 95 " ]] || fail "typed: $typed"
+        expect_typed "33 65 95" shift+1 shift+a shift+minus
         ;;
     no_display)
         # No display at all: one clear line on standard error and a failure status, never a hang.
