@@ -1,0 +1,112 @@
+#include "platform/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+// The file that will be replaced: a symbolic link is followed, so the link stays and its target changes.
+std::string ResolveDestination(const std::string& native) {
+    struct stat info {};
+    if (::lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(native.c_str(), resolved)) return resolved;
+    }
+    return native;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDestination(NativePath(path))) {
+    const size_t slash = destination_.rfind('/');
+    const std::string name = slash == std::string::npos ? destination_ : destination_.substr(slash + 1);
+    if (name.empty()) return;
+    temporary_ = FolderOf(destination_) + "/." + name + ".XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        temporary_.clear();
+        return;
+    }
+    // The new version keeps the permissions of the file it replaces; a new file gets the usual ones.
+    struct stat info {};
+    if (::stat(destination_.c_str(), &info) == 0) {
+        ::fchmod(fd_, info.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
+}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+bool FileReplacement::Write(const void* bytes, int64_t count) {
+    if (fd_ < 0 || failed_ || count < 0) return false;
+    const char* in = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t n = ::write(fd_, in, static_cast<size_t>(count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        in += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool FileReplacement::Commit() {
+    if (fd_ < 0 || failed_) {
+        Discard();
+        return false;
+    }
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    temporary_.clear();
+    // The rename itself is made durable with the folder's entry.
+    const int folder = ::open(FolderOf(destination_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void FileReplacement::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+bool ReplaceFileContents(std::string_view path, std::string_view bytes) {
+    FileReplacement replacement(path);
+    return replacement.Write(bytes.data(), static_cast<int64_t>(bytes.size())) && replacement.Commit();
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/file_replacement.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+size_t EntriesIn(const std::string& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+// Runs `body` in a child process and returns how it ended (the wait status).
+template <typename Body>
+int InChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(FileReplacement, WritesNewAndExistingFilesWhole) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/level1";
+    ASSERT_TRUE(platform::ReplaceFileContents(path, "first"));
+    EXPECT_EQ(folder.Read("level1"), "first");
+    ASSERT_TRUE(platform::ReplaceFileContents(folder.Path() + "\\level1", "second, longer"));
+    EXPECT_EQ(folder.Read("level1"), "second, longer");
+    ASSERT_TRUE(platform::ReplaceFileContents(path, ""));
+    EXPECT_EQ(folder.Read("level1"), "");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "no temporary file is left behind";
+}
+
+TEST(FileReplacement, KeepsALinkAndReplacesItsTarget) {
+    ScopedTempFolder folder;
+    WriteText(folder.Path() + "/target", "old");
+    std::filesystem::create_symlink("target", folder.Path() + "/link");
+    ASSERT_TRUE(platform::ReplaceFileContents(folder.Path() + "/link", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/link"));
+    EXPECT_EQ(folder.Read("target"), "new");
+}
+
+TEST(FileReplacement, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
+    ScopedTempFolder folder;
+    EXPECT_FALSE(platform::ReplaceFileContents(folder.Path() + "/missing/level1", "text"));
+    EXPECT_FALSE(platform::FileReplacement(folder.Path() + "/").IsOpen());
+    EXPECT_EQ(EntriesIn(folder.Path()), 0u);
+}
+
+TEST(FileReplacement, AProcessKilledWhileWritingLeavesTheOldFile) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/settings.ini";
+    WriteText(path, "[game]\nlevel=3\n");
+    const int status = InChild([&] {
+        platform::FileReplacement replacement(path);
+        replacement.Write("[game]\nlev", 10);
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(folder.Read("settings.ini"), "[game]\nlevel=3\n");
+}
+
+TEST(FileReplacement, AWriteErrorLeavesTheOldFileAndNoTemporary) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/level2";
+    WriteText(path, "1\n2\n3\n");
+    // The file size limit makes the write fail part way, as a full disk would.
+    const int status = InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(1000, 'x');
+        _exit(platform::ReplaceFileContents(path, big) ? 1 : 0);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write must be reported";
+    EXPECT_EQ(folder.Read("level2"), "1\n2\n3\n");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+}  // namespace
