@@ -112,6 +112,11 @@ int64_t File::Seek(int64_t position, bool fromEnd) {
     return ::lseek(fd_, position, fromEnd ? SEEK_END : SEEK_SET);
 }
 
+int64_t File::Skip(int64_t delta) {
+    if (fd_ < 0) return -1;
+    return ::lseek(fd_, delta, SEEK_CUR);
+}
+
 int64_t File::Size() const {
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;

@@ -47,6 +47,9 @@ class File {
     int64_t Write(const void* buffer, int64_t count);
     // Moves to an absolute position, or to the end when `fromEnd` is set; returns the new position or -1.
     int64_t Seek(int64_t position, bool fromEnd = false);
+    // Moves by `delta` bytes from the current position (past the end is allowed); returns the new position
+    // or -1.
+    int64_t Skip(int64_t delta);
     int64_t Size() const;
     void Close();
 
