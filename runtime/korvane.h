@@ -20,3 +20,4 @@
 #include "lang/rt_array.h"
 #include "lang/rt_string.h"
 #include "lang/string_operators.h"
+#include "net/web_download.h"

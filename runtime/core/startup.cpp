@@ -16,6 +16,7 @@
 #include "gfx2d/renderer_window.h"
 #include "input/input_state.h"
 #include "lang/random.h"
+#include "net/network_state.h"
 #include "platform/debugger.h"
 #include "platform/display_failure.h"
 #include "platform/files.h"
@@ -97,7 +98,9 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     input = new InputState();
     ClearInput(*input);
 
-    // The sound device and its slot table, the network state and the 3D renderer are created here.
+    // The sound device and its slot table are created here.
+    networkState = CreateNetworkState();
+    // The 3D renderer is created here.
 
     SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(ClockNow())));
 
@@ -157,8 +160,9 @@ void ShutdownRuntime() {
         input = nullptr;
     }
 
-    // The sound slot table, the sound device, the network state and the media lookup contexts are
-    // released here, in that order.
+    // The sound slot table and the sound device are released here, in that order.
+    ReleaseNetworkState(networkState);
+    // The media lookup contexts are released here.
 
     if (mainWindow && !displayLost) {
         platform::DestroyWindow(mainWindow);

@@ -13,6 +13,7 @@
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
 #include "input/input_state.h"
+#include "net/network_state.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
@@ -48,6 +49,10 @@ TEST_F(RuntimeTest, StartUpCreatesTheObjectsTitlesTheWindowAndStartsTheClock) {
     ASSERT_NE(renderer2d, nullptr);
     ASSERT_NE(input, nullptr);
     ASSERT_NE(mainWindow, 0u);
+    ASSERT_NE(networkState, nullptr);
+    EXPECT_EQ(networkState->hostSocket, -1);
+    EXPECT_EQ(networkState->clientSocket, -1);
+    EXPECT_EQ(networkState->peerCount, 0);
     EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
     EXPECT_EQ(GetWindowHandle(), mainWindow);
     EXPECT_EQ(input->window, renderer2d->Window());

@@ -5,6 +5,7 @@
 #include "base/end_program.h"
 #include "base/settings.h"
 #include "core/startup.h"
+#include "net/network_state.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,6 +22,12 @@ TEST(Startup, ProgramFolderCutsAtTheLastSeparator) {
         {"zephyrine", "zephyrine"},   // no separator: the whole name
     };
     for (const Case& c : cases) EXPECT_EQ(ProgramFolder(c.file), c.folder) << c.file;
+}
+
+TEST(Startup, ShutdownReleasesTheNetworkState) {
+    networkState = CreateNetworkState();
+    ShutdownRuntime();
+    EXPECT_EQ(networkState, nullptr);
 }
 
 }  // namespace
