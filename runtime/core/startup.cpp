@@ -25,7 +25,6 @@
 
 platform::WindowHandle mainWindow = 0;
 RtString windowTitle;
-RtString commandLine;
 
 void FollowRendererWindow() {
     if (!renderer2d) return;

@@ -11,8 +11,6 @@
 extern platform::WindowHandle mainWindow;
 // The window title without the pause suffix.
 extern RtString windowTitle;
-// The program's command line: its arguments, each quoted where it needs it, joined by blanks.
-extern RtString commandLine;
 
 // A full-screen switch may replace the renderer's window: the main window, its title and the input follow
 // the renderer's current one.

@@ -6,6 +6,7 @@
 #include "base/end_program.h"
 #include "base/error_state.h"
 #include "core/startup.h"
+#include "lang/command_line.h"
 #include "platform/process.h"
 
 void ProgramMain(int argc, char** argv, const ProjectSettings& settings, std::string_view title,

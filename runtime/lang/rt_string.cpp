@@ -9,13 +9,10 @@ const char SharedEmptyText[1] = {'\0'};
 
 namespace {
 
-// The largest length whose block size (the next multiple of 512 above it) still fits 32 bits.
-constexpr uint64_t kMaxLength = UINT32_MAX - RtString::kBlockSize;
-
 // Lengths past what a block can hold end the program like a failed allocation, through the end path
 // rather than by wrapping the size around.
 uint32_t CheckedLength(uint64_t length) {
-    if (length > kMaxLength) RaiseRuntimeError(kErrorArgument);
+    if (length > RtString::kMaxLength) RaiseRuntimeError(kErrorArgument);
     return static_cast<uint32_t>(length);
 }
 

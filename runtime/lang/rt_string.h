@@ -15,6 +15,8 @@ extern const char SharedEmptyText[1];
 class RtString {
   public:
     static constexpr uint32_t kBlockSize = 512;
+    // The longest text: its block size (the next multiple of 512 above it) still fits 32 bits.
+    static constexpr uint32_t kMaxLength = UINT32_MAX - kBlockSize;
 
     // Shared-empty: allocates nothing, so strings can be created in bulk.
     RtString() noexcept : chars(const_cast<char*>(SharedEmptyText)), capacity(0), length(0) {}

@@ -1,0 +1,5 @@
+#include "lang/command_line.h"
+
+RtString commandLine;
+
+RtString CommandLineText() { return commandLine; }
