@@ -11,6 +11,8 @@
 #include "core/frame.h"
 #include "core/window_commands.h"
 #include "core/window_procedure.h"
+#include "files/file_dialog.h"
+#include "files/ini_commands.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
@@ -51,6 +53,21 @@ void SetAllFrameTimes(RtNumber now) {
     frameClock.currentFrameStart = now;
     frameClock.previousFrameStart = now;
     frameClock.baseTime = now;
+}
+
+// The game's screen is left while a file dialog is up and entered again in the project's mode after it.
+void LeaveScreenForDialog() {
+    if (renderer2d) renderer2d->HideRenderWindow();
+}
+
+void ReenterScreenAfterDialog() {
+    if (!renderer2d) return;
+    if (projectSettings.fullScreen) {
+        renderer2d->EnterFullScreen();
+    } else {
+        renderer2d->RestoreWindowed();
+    }
+    FollowRendererWindow();
 }
 
 [[noreturn]] void FailStart(std::string_view title, const char* what) {
@@ -111,6 +128,7 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     FollowRendererWindow();
 
     InitInput(*input, mainWindow, instance, projectSettings.hideMousePointer != 0);
+    SetFileDialogScreenSteps(LeaveScreenForDialog, ReenterScreenAfterDialog);
     // Sound starts on the main window here.
 
     platform::SetCurrentFolder(ProgramFolder(platform::ProgramFile()));
@@ -145,6 +163,9 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 }
 
 void ShutdownRuntime() {
+    // Changed settings are saved first, before anything that could still fail.
+    WriteGameIniFile();
+
     // The media player window is stopped and closed here.
 
     // With the display gone, whatever talks to it cannot be released; the rest still is.

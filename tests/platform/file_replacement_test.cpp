@@ -10,19 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-size_t EntriesIn(const std::string& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-    return count;
-}
 
 // Runs `body` in a child process and returns how it ended (the wait status).
 template <typename Body>

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/end_program.h"
+#include "core/startup.h"
+#include "files/ini_commands.h"
+#include "files/ini_document.h"
+#include "support/file_helpers.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+using Sections = std::vector<std::pair<std::string, Entries>>;
+
+Sections SectionsOf(const IniDocument& document) {
+    Sections sections;
+    for (const IniSection& section : document.sections) {
+        Entries entries;
+        for (const IniEntry& entry : section.entries) entries.emplace_back(entry.key, entry.value);
+        sections.emplace_back(section.name, entries);
+    }
+    return sections;
+}
+
+Sections ParseText(const std::string& text) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/settings.ini";
+    WriteText(path, text);
+    IniDocument document;
+    ParseIniFile(document, path);
+    EXPECT_EQ(document.fileName, path);
+    EXPECT_EQ(document.changed, 0);
+    return SectionsOf(document);
+}
+
+TEST(IniParser, ReadsSectionsAndEntriesAsWritten) {
+    const struct {
+        std::string text;
+        Sections sections;
+    } cases[] = {
+        // Blanks before the key and around "=" go; trailing spaces are text and stay.
+        {"[Screen]\r\n  Width = 640  \r\n", {{"Screen", {{"Width", "640  "}}}}},
+        {"[Screen Size]\nW=1\n", {{"Screen", {{"W", "1"}}}}},
+        {"\t[ Audio ]\n\tvolume\t=\t 7\n", {{"Audio", {{"volume", "7"}}}}},
+        {"[A=B]\nx=1\n", {{"A", {{"x", "1"}}}}},
+        {"[a]]\nx=1\n[b\ny=2", {{"a]", {{"x", "1"}}}, {"b", {{"y", "2"}}}}},
+        // A section line with nothing under it leaves no section; "[]" keeps the current name.
+        {"[Only]\r\n", {}},
+        {"[A]\n[B]\nx=1\n", {{"B", {{"x", "1"}}}}},
+        {"[A]\nx=1\n[]\ny=2\n", {{"A", {{"x", "1"}}}, {"A", {{"y", "2"}}}}},
+        // Entries before the first section line belong to the nameless section.
+        {"top=1\n[S]\nb=2\n", {{"", {{"top", "1"}}}, {"S", {{"b", "2"}}}}},
+        // Lines that make no entry: comments, a key alone, a key and a word, nothing after "=".
+        {"; x=1\n  ;y=2\nk\n k v\nempty=\nblank= \t\r\n", {}},
+        {"k==v\n=5\nk2 = a = b\n", {{"", {{"k", "=v"}, {"", "5"}, {"k2", "a = b"}}}}},
+        // Control characters end a value; bytes above 127 are text in the 8-bit set and stay.
+        {"v=a\x01\x02\r\nw=caf\xE9\nx=\xFF\n", {{"", {{"v", "a"}, {"w", "caf\xE9"}, {"x", "\xFF"}}}}},
+        {std::string("k=ab\0cd\nn=1", 11), {{"", {{"k", "ab"}, {"n", "1"}}}}},
+        // Duplicates are kept as they are.
+        {"[S]\na=1\n[s]\na=2\n", {{"S", {{"a", "1"}}}, {"s", {{"a", "2"}}}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseText(c.text), c.sections) << c.text;
+}
+
+TEST(IniParser, AMissingFileGivesAnEmptyDocumentThatKeepsItsName) {
+    ScopedTempFolder folder;
+    IniDocument document;
+    PutIniDocumentValue(document, "S", "k", "v");
+    ParseIniFile(document, folder.Path() + "\\missing.ini");
+    EXPECT_TRUE(document.sections.empty());
+    EXPECT_EQ(document.changed, 0);
+    EXPECT_EQ(document.fileName, folder.Path() + "\\missing.ini");
+}
+
+TEST(IniCommands, GetIniValueSearchesOnlyTheFirstSectionOfAName) {
+    ScopedTempFolder folder;
+    WriteText(folder.Path() + "/game.ini", "[Player]\nName=Ada\n[player]\nLevel=3\nname=Bob\n");
+    OpenIniFile((folder.Path() + "/game.ini").c_str());
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Player", "Name", "Ada"},      {"PLAYER", "nAmE", "Ada"}, {"player", "Level", "NO_DATA"},
+        {"Missing", "Name", "NO_DATA"}, {"Player", "", "NO_DATA"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(GetIniValue(c.section, c.key).CStr(), c.value) << c.section << "/" << c.key;
+    }
+    iniDocument = IniDocument();
+}
+
+TEST(IniDocument, PutChangesAndDeletesByItsRules) {
+    const Entries abc = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+        Sections after;
+    } cases[] = {
+        // An empty value deletes the key: the last entry takes its place.
+        {"S", "b", "", {{"S", {{"a", "1"}, {"c", "3"}}}, {"T", {{"x", "9"}}}}},
+        {"s", "A", "", {{"S", {{"c", "3"}, {"b", "2"}}}, {"T", {{"x", "9"}}}}},
+        {"S", "c", "", {{"S", {{"a", "1"}, {"b", "2"}}}, {"T", {{"x", "9"}}}}},
+        // On a missing key an empty value is stored.
+        {"S", "d", "", {{"S", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", ""}}}, {"T", {{"x", "9"}}}}},
+        {"S", "B", "two", {{"S", {{"a", "1"}, {"b", "two"}, {"c", "3"}}}, {"T", {{"x", "9"}}}}},
+        {"New", "k", "v", {{"S", abc}, {"T", {{"x", "9"}}}, {"New", {{"k", "v"}}}}},
+        // An empty key deletes the section, the last one taking its place.
+        {"s", "", "", {{"T", {{"x", "9"}}}}},
+    };
+    for (const auto& c : cases) {
+        IniDocument document;
+        document.sections = {{"S", {{"a", "1"}, {"b", "2"}, {"c", "3"}}}, {"T", {{"x", "9"}}}};
+        PutIniDocumentValue(document, c.section, c.key, c.value);
+        EXPECT_EQ(SectionsOf(document), c.after) << c.section << "/" << c.key << "=" << c.value;
+        EXPECT_EQ(document.changed, 1) << c.section << "/" << c.key << "=" << c.value;
+    }
+    IniDocument document;
+    PutIniDocumentValue(document, "Missing", "", "");
+    EXPECT_EQ(document.changed, 0) << "deleting a section that is not there changes nothing";
+}
+
+// The nameless section is written first: a "[]" line would not start it when the file is read again.
+TEST(IniDocument, WritesWhatReadsBackTheSame) {
+    IniDocument document;
+    document.sections = {{"Screen", {{"Width", "640  "}}}};
+    PutIniDocumentValue(document, "", "top", "1");
+    PutIniDocumentValue(document, "Screen", "Name", "caf\xE9");
+    EXPECT_EQ(FormatIniText(document), "[]\r\ntop=1\r\n[Screen]\r\nWidth=640  \r\nName=caf\xE9\r\n");
+    const Sections expected = {{"", {{"top", "1"}}}, {"Screen", {{"Width", "640  "}, {"Name", "caf\xE9"}}}};
+    EXPECT_EQ(ParseText(FormatIniText(document)), expected);
+}
+
+// Opening another file writes the present one back only when it was changed, whole and in the written form.
+TEST(IniCommands, WritesBackOnTheNextOpenOnlyWhenChanged) {
+    ScopedTempFolder folder;
+    const std::string first = folder.Path() + "/first.ini";
+    const std::string second = folder.Path() + "/second.ini";
+    const std::string original = "; settings\r\n\r\n[Screen]\r\nWidth = 640\r\n";
+    WriteText(first, original);
+
+    OpenIniFile(first.c_str());
+    EXPECT_STREQ(GetIniValue("Screen", "Width").CStr(), "640");
+    OpenIniFile(second.c_str());
+    EXPECT_EQ(folder.Read("first.ini"), original) << "nothing changed, nothing written";
+    EXPECT_EQ(folder.Read("second.ini"), "") << "a missing file is not created by reading it";
+
+    PutIniValue("Sound", "Volume", "7");
+    OpenIniFile(first.c_str());
+    EXPECT_EQ(folder.Read("second.ini"), "[Sound]\r\nVolume=7\r\n");
+
+    PutIniValue("Screen", "Width", "800");
+    PutIniValue("Screen", "Height", "600");
+    OpenIniFile(second.c_str());
+    EXPECT_EQ(folder.Read("first.ini"), "[Screen]\r\nWidth=800\r\nHeight=600\r\n");
+    EXPECT_STREQ(GetIniValue("Sound", "Volume").CStr(), "7");
+
+    // Deleting a section is saved too.
+    PutIniValue("Sound", "", "");
+    OpenIniFile(first.c_str());
+    EXPECT_EQ(folder.Read("second.ini"), "");
+    iniDocument = IniDocument();
+}
+
+// The end path writes the changed document back; an unchanged one is left as it is on disk.
+TEST(IniCommandsDeathTest, TheEndOfTheProgramWritesBackOnlyAChangedDocument) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    const std::string original = "; kept as it is\r\n[Player]\r\nName = Ada\r\n";
+    for (const bool change : {false, true}) {
+        WriteText(path, original);
+        EXPECT_EXIT(
+            {
+                OpenIniFile(path.c_str());
+                if (change) PutIniValue("Player", "Level", "4");
+                SetShutdownRoutine(ShutdownRuntime);
+                EndProgram();
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(folder.Read("game.ini"), change ? "[Player]\r\nName=Ada\r\nLevel=4\r\n" : original);
+    }
+}
+
+// A process killed while writing the document back leaves the previous file whole.
+TEST(IniCommands, AWriteBackCutShortByAKilledProcessKeepsThePreviousFile) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    const std::string original = "[Player]\r\nName=Ada\r\n";
+    WriteText(path, original);
+    const pid_t child = fork();
+    if (child == 0) {
+        OpenIniFile(path.c_str());
+        PutIniValue("Player", "Notes", std::string(4000, 'n').c_str());
+        // Writing past the size limit kills the process with SIGXFSZ, part way through the new file.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        OpenIniFile((folder.Path() + "/other.ini").c_str());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write-back was not cut short";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(folder.Read("game.ini"), original);
+}
+
+}  // namespace
