@@ -182,6 +182,11 @@ TEST(FileSystem, CurrentFolderUsesForwardSlashesAndEndsInOne) {
     EXPECT_STREQ(GetCurrentDir().CStr(), (real + "/Bricks/").c_str());
     EXPECT_EQ(SetCurrentDir("/"), 1);
     EXPECT_STREQ(GetCurrentDir().CStr(), "/") << "the root gets no second slash";
+    // A current folder that was deleted has no path to give.
+    std::filesystem::create_directory(folder.Path() + "/gone");
+    EXPECT_EQ(SetCurrentDir((folder.Path() + "/gone").c_str()), 1);
+    std::filesystem::remove(folder.Path() + "/gone");
+    EXPECT_STREQ(GetCurrentDir().CStr(), "");
 
     RtString path = "C:\\Games\\Bricks\\";
     EXPECT_STREQ(ToForwardSlashes(path).CStr(), "C:/Games/Bricks/");
