@@ -48,7 +48,7 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
             flags |= O_CREAT;
             break;
         case FileDisposition::CreateAlways:
-            flags |= O_CREAT | O_TRUNC;
+            flags |= O_CREAT;  // truncated below, once the lock is held
             break;
         case FileDisposition::CreateNew:
             flags |= O_CREAT | O_EXCL;
@@ -74,6 +74,11 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
     // so the two kinds exclude each other the way sharing modes do.
     const int lock = options.sharing == FileSharing::None ? LOCK_EX : LOCK_SH;
     if (::flock(fd, lock | LOCK_NB) != 0) {
+        ::close(fd);
+        return File();
+    }
+    // Truncating only now keeps the contents of a file another open holds, as a refused open must.
+    if (options.disposition == FileDisposition::CreateAlways && ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return File();
     }
