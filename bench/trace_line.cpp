@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/registry.h"
 #include "core/trace_line.h"
 #include "platform/debugger.h"
@@ -35,16 +36,6 @@ double NanosecondsPerCall(Hook hook, int calls, LocalRegistry* locals) {
     }
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
     return elapsed.count() / calls;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-bool Quick() {
-    const char* quick = std::getenv("KORVANE_BENCH_QUICK");
-    return quick && *quick && std::strcmp(quick, "0") != 0;
 }
 
 int CallsPerRound(int argc, char** argv) {

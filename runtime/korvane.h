@@ -10,6 +10,8 @@
 #include "core/startup.h"
 #include "core/trace_line.h"
 #include "core/window_commands.h"
+#include "files/data_line_commands.h"
+#include "files/file_channels.h"
 #include "files/file_dialog.h"
 #include "files/file_system.h"
 #include "files/ini_commands.h"

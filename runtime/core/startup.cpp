@@ -11,8 +11,10 @@
 #include "core/frame.h"
 #include "core/window_commands.h"
 #include "core/window_procedure.h"
+#include "files/file_channels.h"
 #include "files/file_dialog.h"
 #include "files/ini_commands.h"
+#include "files/line_file_cache.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
@@ -163,8 +165,10 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 }
 
 void ShutdownRuntime() {
-    // Changed settings are saved first, before anything that could still fail.
+    // The game's files first, so that its data is on disk whatever a later step does.
     WriteGameIniFile();
+    CloseAllFileChannels();
+    SelectLineFile(nullptr);
 
     // The media player window is stopped and closed here.
 

@@ -23,13 +23,13 @@ std::filesystem::path FreshLogFolder() {
 
 }  // namespace
 
-void ExpectRuntimeError(const std::function<void()>& action, int code) {
+void ExpectRuntimeError(const std::function<void()>& action, int code, const char* stderrPattern) {
     const std::filesystem::path folder = FreshLogFolder();
     const std::string previous = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
     setenv("TMPDIR", folder.c_str(), 1);
     projectSettings.debugMode = 1;
 
-    EXPECT_EXIT(action(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(action(), ::testing::ExitedWithCode(0), stderrPattern);
 
     if (previous.empty()) {
         unsetenv("TMPDIR");

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-void ExpectRuntimeError(const std::function<void()>& action, int code);
+// `stderrPattern`: a regular expression the child's standard error must match.
+void ExpectRuntimeError(const std::function<void()>& action, int code, const char* stderrPattern = "");
 
 #define EXPECT_RUNTIME_ERROR(statement, code)           \
     do {                                                \

@@ -1,0 +1,41 @@
+// Text files as arrays of up to 256 lines: one file at a time is held in memory, read whole when it is
+// selected and written back when another file is selected and at program exit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/number.h"
+#include "lang/rt_string.h"
+
+constexpr int kLineFileLines = 256;
+constexpr int kLineFileLineSize = 1024;  // a line holds at most 1023 characters and its terminator
+
+struct LineFileCache {
+    std::string fileName;  // exactly as the game gave it; empty when nothing is cached
+    char lines[kLineFileLines][kLineFileLineSize] = {};
+    int32_t lastLine = 0;  // highest line index in use; every line above it is empty
+    uint8_t changed = 0;   // lines were written since the file was loaded or written back
+    uint8_t loaded = 0;    // the file was read from disk (or an archive), not merely named
+};
+
+extern LineFileCache lineFileCache;
+
+// Makes the cache hold the named file: a changed cache is written back under its name first, then the
+// file is read. The same name again keeps the cache as it is, unless that file was missing and nothing
+// was written to it since, in which case it is looked for again. A null name only writes back and empties
+// the cache (program exit). Returns 0, or 3 (also recorded as the error code) when the file cannot be
+// found or read; the name stays selected with no lines, so writes to it make a new file.
+int SelectLineFile(const char* fileName);
+
+// Line `index` of the file without its trailing control bytes (every byte that reads as at most 31 when
+// signed), or "NO_DATA" when that leaves nothing. "NO_DATA" and code 7 (recorded) for an index outside
+// 0..255; "NO_FILE" and code 3 when the file cannot be read. Returns the code, 0 when the line was read.
+int GetFileLine(const char* fileName, RtInt index, RtString& out);
+
+// The cached text of line `index` as stored, or null with the code GetFileLine would give.
+const char* FindFileLine(const char* fileName, RtInt index, int& code);
+
+// Stores `text` as line `index` (cut to 1023 characters) of the named file, which becomes the cached
+// file even when it does not exist yet. An index outside 0..255 records code 7 and stores nothing.
+void PutFileLine(const char* fileName, RtInt index, const char* text);
