@@ -5,10 +5,9 @@
 #include <string>
 
 #include "base/error_state.h"
+#include "files/file_channel_table.h"
 #include "files/line_reader.h"
 #include "lang/number_text.h"
-
-FileChannel fileChannels[kFileChannelCount];
 
 namespace {
 

@@ -2,22 +2,8 @@
 // another at a file's position.
 #pragma once
 
-#include <cstdint>
-
 #include "base/number.h"
 #include "lang/rt_string.h"
-#include "platform/files.h"
-
-constexpr int kFileChannelCount = 8;
-
-struct FileChannel {
-    platform::File handle;  // closed when the channel is
-    uint32_t size = 0;      // the file's size at opening; 0 for a channel opened for writing
-    uint32_t position = 0;  // bytes the reads have consumed since opening
-};
-
-// The channel table, cleared at program start.
-extern FileChannel fileChannels[kFileChannelCount];
 
 // Every command but IsEndOfFile ends the program with error 7 for a channel outside 0..7 (after truncation
 // toward zero), and reads and writes end it with error 3 when they fail or the channel is closed.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/end_program.h"
+#include "files/file_channel_table.h"
 #include "lang/runtime_error_test_support.h"
 #include "support/temp_folder.h"
 

@@ -1,0 +1,3 @@
+#include "files/file_channel_table.h"
+
+FileChannel fileChannels[kFileChannelCount];
