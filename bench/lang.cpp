@@ -8,15 +8,11 @@
 //   KORVANE_BENCH_QUICK=1      a brief run for CI
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "figure_reporter.h"
 #include "lang/random.h"
 #include "lang/rt_array.h"
 #include "lang/string_operators.h"
@@ -121,49 +117,10 @@ void RandomBaseline(benchmark::State& state) {
     }
 }
 
-// Collects the time per iteration of every run by name, passing everything on to the console.
-class FigureReporter : public benchmark::ConsoleReporter {
-  public:
-    // Plain text, so the figure lines printed afterwards start their lines.
-    FigureReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Median over the rounds, in nanoseconds per iteration.
-    double Median(const std::string& name) const {
-        auto found = times_.find(name);
-        if (found == times_.end() || found->second.empty()) return 0;
-        std::vector<double> values = found->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-  private:
-    std::map<std::string, std::vector<double>> times_;
-};
-
-void PrintFigure(const char* name, double value, double baseline) {
-    const double ratio = baseline != 0 ? value / baseline : 0;
-    std::printf("figure %s %.3f ns baseline %.3f ratio %.3f\n", name, value, baseline, ratio);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string quickTime = "--benchmark_min_time=0.01";
-    const char* quick = std::getenv("KORVANE_BENCH_QUICK");
-    if (quick != nullptr && *quick != '\0' && std::strcmp(quick, "0") != 0) args.push_back(quickTime.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!InitializeBench(argc, argv)) return 1;
 
     for (int round = 0; round < kRounds; ++round) {
         benchmark::RegisterBenchmark("concat_runtime", ConcatRuntime)->Unit(benchmark::kNanosecond);
@@ -177,9 +134,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    PrintFigure("concat_ns", reporter.Median("concat_runtime"), reporter.Median("concat_baseline"));
-    PrintFigure("push_ns", reporter.Median("push_runtime") / kPushes,
+    PrintFigure("concat_ns", reporter.Median("concat_runtime"), "ns", reporter.Median("concat_baseline"));
+    PrintFigure("push_ns", reporter.Median("push_runtime") / kPushes, "ns",
                 reporter.Median("push_baseline") / kPushes);
-    PrintFigure("random_ns", reporter.Median("random_runtime"), reporter.Median("random_baseline"));
+    PrintFigure("random_ns", reporter.Median("random_runtime"), "ns", reporter.Median("random_baseline"));
     return 0;
 }

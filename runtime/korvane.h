@@ -29,3 +29,4 @@
 #include "lang/string_commands.h"
 #include "lang/string_operators.h"
 #include "net/web_download.h"
+#include "path/path_commands.h"
