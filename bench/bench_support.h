@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,4 +16,11 @@ inline double Median(std::vector<double> values) {
 inline bool Quick() {
     const char* quick = std::getenv("KORVANE_BENCH_QUICK");
     return quick && *quick && std::strcmp(quick, "0") != 0;
+}
+
+// The line each benchmark program ends with, one per figure; `digits` after the point.
+inline void PrintFigure(const char* name, double value, const char* unit, double baseline, int digits = 3) {
+    const double ratio = baseline != 0 ? value / baseline : 0;
+    std::printf("figure %s %.*f %s baseline %.*f ratio %.4f\n", name, digits, value, unit, digits, baseline,
+                ratio);
 }

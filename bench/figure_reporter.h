@@ -4,26 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-// Whether KORVANE_BENCH_QUICK asks for a brief run.
-inline bool QuickBenchRun() {
-    const char* quick = std::getenv("KORVANE_BENCH_QUICK");
-    return quick != nullptr && *quick != '\0' && std::strcmp(quick, "0") != 0;
-}
+#include "bench_support.h"
 
 // Initialises the library with the program's arguments, each benchmark running only briefly in a quick
 // run. False on arguments it does not know (already reported).
 inline bool InitializeBench(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     std::string quickTime = "--benchmark_min_time=0.01";
-    if (QuickBenchRun()) args.push_back(quickTime.data());
+    if (Quick()) args.push_back(quickTime.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     return !benchmark::ReportUnrecognizedArguments(count, args.data());
@@ -48,16 +40,9 @@ class FigureReporter : public benchmark::ConsoleReporter {
     double Median(const std::string& name) const {
         auto found = times_.find(name);
         if (found == times_.end() || found->second.empty()) return 0;
-        std::vector<double> values = found->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
+        return ::Median(found->second);
     }
 
   private:
     std::map<std::string, std::vector<double>> times_;
 };
-
-inline void PrintFigure(const char* name, double value, const char* unit, double baseline) {
-    const double ratio = baseline != 0 ? value / baseline : 0;
-    std::printf("figure %s %.3f %s baseline %.3f ratio %.3f\n", name, value, unit, baseline, ratio);
-}

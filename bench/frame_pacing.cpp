@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "gfx2d/frame_pacing.h"
 #include "platform/clock.h"
 
@@ -82,11 +83,6 @@ void PrintStats(const char* name, const Samples& s) {
         Percentile(s.lateMs, 1.0), Percentile(s.cpuMs, 0.5), Mean(s.cpuMs), Percentile(s.cpuMs, 1.0));
 }
 
-void PrintFigure(const char* name, double value, const char* unit, double baseline) {
-    const double ratio = baseline != 0 ? value / baseline : 0;
-    std::printf("figure %s %.6f %s baseline %.6f ratio %.4f\n", name, value, unit, baseline, ratio);
-}
-
 int FramesToRun(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0) return std::max(1, std::atoi(argv[i + 1]));
@@ -115,8 +111,9 @@ int main(int argc, char** argv) {
     std::printf("median lateness difference %.4f ms (target <= 0.05); cpu share %.1f%% (target <= 3%%)\n",
                 lateMedian - busyLateMedian, 100.0 * cpu / busyCpu);
     std::printf("millisecond polling sleeps: cpu share %.1f%%\n", 100.0 * Mean(sleepOnly.cpuMs) / busyCpu);
-    PrintFigure("pacing_late_median_ms", lateMedian, "ms", busyLateMedian);
-    PrintFigure("pacing_late_p99_ms", Percentile(runtime.lateMs, 0.99), "ms", Percentile(busy.lateMs, 0.99));
-    PrintFigure("pacing_cpu_ms_per_frame", cpu, "ms", busyCpu);
+    PrintFigure("pacing_late_median_ms", lateMedian, "ms", busyLateMedian, 6);
+    PrintFigure("pacing_late_p99_ms", Percentile(runtime.lateMs, 0.99), "ms", Percentile(busy.lateMs, 0.99),
+                6);
+    PrintFigure("pacing_cpu_ms_per_frame", cpu, "ms", busyCpu, 6);
     return 0;
 }

@@ -95,7 +95,6 @@ int main() {
     const Figure load = LevelLoadFigure();
     std::printf("median us per level load: line file cache %.3f, std::ifstream %.3f (target within 2x)\n",
                 load.value, load.baseline);
-    std::printf("figure level_load_us %.3f us baseline %.3f ratio %.3f\n", load.value, load.baseline,
-                load.baseline > 0 ? load.value / load.baseline : 0);
+    PrintFigure("level_load_us", load.value, "us", load.baseline);
     return 0;
 }

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    for (int round = 0; round < (QuickBenchRun() ? 1 : kRounds); ++round) {
+    for (int round = 0; round < (Quick() ? 1 : kRounds); ++round) {
         benchmark::RegisterBenchmark("path_256", Small)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("path_256_baseline", SmallBaseline)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("path_1024", Large)->Unit(benchmark::kMillisecond);

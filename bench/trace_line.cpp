@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
     std::printf(
         "%d rounds of %d calls; median ns per call: line hook %.3f, empty call %.3f (target < 3 ns, < 5x)\n",
         rounds, calls, hook, empty);
-    std::printf("figure trace_line_ns %.4f ns baseline %.4f ratio %.4f\n", hook, empty,
-                empty > 0 ? hook / empty : 0);
+    PrintFigure("trace_line_ns", hook, "ns", empty, 4);
     return 0;
 }
