@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include "platform/files.h"
 
@@ -10,6 +13,9 @@ extern char** environ;
 namespace platform {
 
 namespace {
+
+// Programs left running, reaped once they end. Main thread only, like every caller of this file.
+std::vector<pid_t> programsLeftRunning;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -110,7 +116,8 @@ std::string JoinCommandLineArguments(const std::vector<std::string>& arguments) 
     return line;
 }
 
-bool StartProgram(std::string_view commandLine) {
+bool SpawnProgram(std::string_view commandLine, ProcessId& process) {
+    ReapEndedPrograms();
     std::vector<std::string> args = SplitCommandLine(commandLine);
     if (args.empty() || args[0].empty()) return false;
     args[0] = NativePath(args[0]);
@@ -120,8 +127,53 @@ bool StartProgram(std::string_view commandLine) {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // The program inherits no handles but the standard streams, whatever a library opened without
+    // close-on-exec.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
     pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+    int result = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (result == 0) result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) return false;
+    process = pid;
+    return true;
+}
+
+int32_t WaitForProgram(ProcessId process) {
+    int status = 0;
+    pid_t got;
+    do {
+        got = waitpid(process, &status, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got != process) return 0;  // not a child of ours (any more): nothing to wait for
+    if (WIFSIGNALED(status)) return kSignalExitCodeBase + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+void LeaveProgramRunning(ProcessId process) {
+    programsLeftRunning.push_back(process);
+    ReapEndedPrograms();
+}
+
+size_t ReapEndedPrograms() {
+    std::erase_if(programsLeftRunning, [](pid_t pid) {
+        int status = 0;
+        pid_t got;
+        do {
+            got = waitpid(pid, &status, WNOHANG);
+        } while (got < 0 && errno == EINTR);
+        // Ended when waitpid reports it, gone (or never ours) when it fails; 0 means still running.
+        return got != 0;
+    });
+    return programsLeftRunning.size();
+}
+
+bool StartProgram(std::string_view commandLine) {
+    ProcessId process = 0;
+    if (!SpawnProgram(commandLine, process)) return false;
+    LeaveProgramRunning(process);
+    return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Starting other programs.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,29 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 std::string JoinCommandLineArguments(const std::vector<std::string>& arguments);
 
 // Starts the program the command line names, with its arguments, without a shell. The program is looked up
-// on PATH when its name has no "/". Returns false when it could not be started.
+// on PATH when its name has no "/". It inherits the current folder, the environment and the standard input
+// and outputs, but no other open file of the runtime. Returns false when it could not be started.
 bool StartProgram(std::string_view commandLine);
+
+// A program started with SpawnProgram.
+using ProcessId = int32_t;
+
+// The exit code of a program that a signal ended: this base plus the signal's number, as shells report it.
+constexpr int32_t kSignalExitCodeBase = 128;
+
+// Starts a program as StartProgram does and gives its id, which must then go to exactly one of
+// WaitForProgram or LeaveProgramRunning.
+bool SpawnProgram(std::string_view commandLine, ProcessId& process);
+
+// Waits for the program to end and returns its exit status, or kSignalExitCodeBase + the signal's number
+// when a signal ended it. The system knows when the program has ended, so no exit code is ambiguous.
+int32_t WaitForProgram(ProcessId process);
+
+// Lets the program run on unwatched. It is reaped once it has ended, at the next spawn, wait or
+// ReapEndedPrograms, so it does not linger as a zombie.
+void LeaveProgramRunning(ProcessId process);
+
+// Reaps the programs left running that have ended; returns how many are still running.
+size_t ReapEndedPrograms();
 
 }  // namespace platform

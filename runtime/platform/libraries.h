@@ -1,0 +1,14 @@
+// Shared libraries loaded while the program runs, and the functions they export.
+#pragma once
+
+namespace platform {
+
+// Loads a shared library by name (searched on the library path when the name has no "/"; "\" counts as
+// "/"), resolving all its symbols at once. Returns null when it cannot be loaded. An empty name loads
+// nothing: the system would hand back the program itself.
+void* LoadSharedLibrary(const char* name);
+
+// The address of the function the library exports under `name`, or null.
+void* FindLibraryFunction(void* library, const char* name);
+
+}  // namespace platform
