@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "core/window_commands.h"
 #include "gfx2d/renderer.h"
+#include "gfx3d/rodazoro3r.h"
 #include "input/input_state.h"
 #include "input/key_codes.h"
 #include "input/keyboard.h"
@@ -62,7 +63,7 @@ void PresentFrame() {
         EndKeyFrame(*input);
     }
 
-    // The 3D renderer finishes its frame here.
+    if (renderer3d) renderer3d->FinishFrame();
     if (!renderer) return;
     renderer->SwapAndPace();
 
@@ -70,7 +71,7 @@ void PresentFrame() {
     renderer->ResetFrameState();
     renderer->DrawBackgroundSet(0);
     renderer->SetupProjection(0, 0, 0, 0);
-    // The 3D renderer's per-frame state is reset here.
+    if (renderer3d) renderer3d->ResetFrameState();
 }
 
 RtNumber GetElapsedTime() { return ClockNow() - frameClock.baseTime; }

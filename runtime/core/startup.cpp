@@ -18,6 +18,7 @@
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
+#include "gfx3d/rodazoro3r.h"
 #include "input/input_state.h"
 #include "lang/random.h"
 #include "net/network_state.h"
@@ -118,7 +119,7 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 
     // The sound device and its slot table are created here.
     networkState = CreateNetworkState();
-    // The 3D renderer is created here.
+    renderer3d = new Rodazoro3R(renderer2d);
 
     SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(ClockNow())));
 
@@ -174,6 +175,10 @@ void ShutdownRuntime() {
 
     // With the display gone, whatever talks to it cannot be released; the rest still is.
     const bool displayLost = platform::DisplayLost();
+    // The 3D renderer holds no GL objects yet, so it goes even with the display lost; before the 2D
+    // renderer it is bound to.
+    delete renderer3d;
+    renderer3d = nullptr;
     if (renderer2d && !displayLost) {
         delete renderer2d;
         renderer2d = nullptr;

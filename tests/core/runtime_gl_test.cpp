@@ -12,6 +12,7 @@
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
+#include "gfx3d/rodazoro3r.h"
 #include "input/input_state.h"
 #include "net/network_state.h"
 #include "platform/files.h"
@@ -48,6 +49,8 @@ ScopedTempFolder* RuntimeTest::temp = nullptr;
 TEST_F(RuntimeTest, StartUpCreatesTheObjectsTitlesTheWindowAndStartsTheClock) {
     ASSERT_NE(renderer2d, nullptr);
     ASSERT_NE(input, nullptr);
+    ASSERT_NE(renderer3d, nullptr);
+    EXPECT_EQ(renderer3d->Renderer2D(), renderer2d);
     ASSERT_NE(mainWindow, 0u);
     ASSERT_NE(networkState, nullptr);
     EXPECT_EQ(networkState->hostSocket, -1);
@@ -103,6 +106,14 @@ TEST_F(RuntimeTest, FramesAreNeverShownBeforeTheirTime) {
     // the game reads add up to exactly that span.
     EXPECT_GE(frameClock.currentFrameStart - first, 9 * kPeriod60);
     EXPECT_NEAR(frameTimes, frameClock.currentFrameStart - first, 1e-9);
+}
+
+TEST_F(RuntimeTest, EachPresentedFrameIsFinishedAndStartedAgainByThe3DRendererToo) {
+    const uint64_t finished = renderer3d->FinishedFrames(), started = renderer3d->StartedFrames();
+    PresentFrame();
+    PresentFrame();
+    EXPECT_EQ(renderer3d->FinishedFrames(), finished + 2);
+    EXPECT_EQ(renderer3d->StartedFrames(), started + 2);
 }
 
 TEST_F(RuntimeTest, SetScreenModeResizesAndPresentsFiveFrames) {

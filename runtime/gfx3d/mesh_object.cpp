@@ -1,0 +1,3 @@
+#include "gfx3d/mesh_object.h"
+
+void MeshObject::Reset() { *this = MeshObject{}; }
