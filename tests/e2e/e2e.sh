@@ -17,6 +17,10 @@ fail() { echo "FAIL [$case_name]: $*"; echo "--- stdout"; cat "$work/out" 2>/dev
 start() { start_with_arguments "$1"; }
 
 start_with_arguments() {
+    # Emptied here: the started program's own redirection may come after the first look below, which would
+    # then find the "Init OK" of the run before.
+    : >"$work/out"
+    : >"$work/err"
     "$@" >"$work/out" 2>"$work/err" &
     pid=$!
     for _ in $(seq 1 150); do
