@@ -92,11 +92,12 @@ void ParseIniFile(IniDocument& document, std::string_view name) {
     document.fileName.clear();
     document.sections.clear();
 
-    // A file from the media archive is read from, and written back to, its unpacked copy.
+    // The file is read where the lookup finds it and written back under the name the game gave: a copy
+    // unpacked from the media archive is deleted by the next lookup, and the changes with it.
+    document.fileName = std::string(name);
     std::string path(name);
     std::string resolved;
     if (ResolveMediaFile(mediaLookup, path.c_str(), resolved)) path = resolved;
-    document.fileName = path;
 
     platform::File file = platform::File::Open(path, {.access = platform::FileAccess::Read,
                                                       .disposition = platform::FileDisposition::OpenExisting,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/error_state.h"
 #include "files/line_reader.h"
@@ -103,9 +105,11 @@ int GetFileLine(const char* fileName, RtInt index, RtString& out) {
         out = code == kErrorArgument ? "NO_DATA" : "NO_FILE";
         return code;
     }
-    out = line;
-    out.TrimTrailingControls();
-    if (out.Length() == 0) out = "NO_DATA";
+    // Trailing control bytes go (a line end, a tab); letters above 127 stay, so a line ending in an
+    // accented letter reads back as it was written.
+    std::string_view text(line);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 31) text.remove_suffix(1);
+    out = text.empty() ? "NO_DATA" : std::string(text).c_str();
     return 0;
 }
 

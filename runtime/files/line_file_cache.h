@@ -28,8 +28,8 @@ extern LineFileCache lineFileCache;
 // found or read; the name stays selected with no lines, so writes to it make a new file.
 int SelectLineFile(const char* fileName);
 
-// Line `index` of the file without its trailing control bytes (every byte that reads as at most 31 when
-// signed), or "NO_DATA" when that leaves nothing. "NO_DATA" and code 7 (recorded) for an index outside
+// Line `index` of the file without its trailing control characters (bytes 0..31; letters above 127
+// stay), or "NO_DATA" when that leaves nothing. "NO_DATA" and code 7 (recorded) for an index outside
 // 0..255; "NO_FILE" and code 3 when the file cannot be read. Returns the code, 0 when the line was read.
 int GetFileLine(const char* fileName, RtInt index, RtString& out);
 

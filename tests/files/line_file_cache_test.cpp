@@ -46,7 +46,7 @@ class LineFiles : public ::testing::Test {
     ScopedTempFolder folder_;
 };
 
-TEST_F(LineFiles, ReadsLinesWithoutTheirTrailingControlBytes) {
+TEST_F(LineFiles, ReadsLinesWithoutTheirTrailingControlCharacters) {
     const std::string path = MakeFile("level1", "12abc\r\n   \r\n\t\n7\xE9\x01\n \t8\x7F\n");
     const struct {
         RtNumber line;
@@ -55,8 +55,8 @@ TEST_F(LineFiles, ReadsLinesWithoutTheirTrailingControlBytes) {
         RtNumber code;
     } cases[] = {
         {0, "12abc", 12, 0},    {0.9, "12abc", 12, 0},  {1, "   ", 0, 0},  // spaces are kept
-        {2, "NO_DATA", 0, 0},   {3, "7", 7, 0},        // bytes above 127 read as negative and go too
-        {4, " \t8\x7F", 8, 0},  {5, "NO_DATA", 0, 0},  // past the last line
+        {2, "NO_DATA", 0, 0},   {3, "7\xE9", 7, 0},                        // a letter above 127 stays
+        {4, " \t8\x7F", 8, 0},  {5, "NO_DATA", 0, 0},                      // past the last line
         {255, "NO_DATA", 0, 0}, {256, "NO_DATA", 0, 7}, {-1, "NO_DATA", 0, 7}, {1e12, "NO_DATA", 0, 7},
     };
     for (const auto& c : cases) {
