@@ -23,8 +23,8 @@ struct IniSection {
 
 struct IniDocument {
     std::vector<IniSection> sections;  // file order, except where deletions moved the last one forward
-    std::string fileName;              // read from and written to; empty before the first parse
-    uint8_t changed = 0;               // set by a change, cleared by a parse and by a successful write
+    std::string fileName;  // the name as the game gave it, written back to; empty before the first parse
+    uint8_t changed = 0;   // set by a change, cleared by a parse and by a successful write
 };
 
 // Replaces the document with the file `name` resolves to through the media lookup (the name itself when it
