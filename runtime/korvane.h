@@ -17,6 +17,7 @@
 #include "files/file_dialog.h"
 #include "files/file_system.h"
 #include "files/ini_commands.h"
+#include "files/media_commands.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx3d/binary_model.h"

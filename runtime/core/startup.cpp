@@ -15,6 +15,7 @@
 #include "files/file_dialog.h"
 #include "files/ini_commands.h"
 #include "files/line_file_cache.h"
+#include "files/media_lookup.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
@@ -135,7 +136,8 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     // Sound starts on the main window here.
 
     platform::SetCurrentFolder(ProgramFolder(platform::ProgramFile()));
-    // The two media lookup contexts are created here.
+    // One lookup context serves every lookup; the program file itself is its archive.
+    CreateMediaLookup();
 
     ClearScreen();
     SetAllFrameTimes(ClockNow());
@@ -191,7 +193,7 @@ void ShutdownRuntime() {
 
     // The sound slot table and the sound device are released here, in that order.
     ReleaseNetworkState(networkState);
-    // The media lookup contexts are released here.
+    ReleaseMediaLookup(mediaLookup);
 
     if (mainWindow && !displayLost) {
         platform::DestroyWindow(mainWindow);

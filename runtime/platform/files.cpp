@@ -59,7 +59,7 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
     const std::string native = NativePath(path);
     int fd;
     do {
-        fd = ::open(native.c_str(), flags, 0644);
+        fd = ::open(native.c_str(), flags, options.ownerOnly ? 0600 : 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return File();
 

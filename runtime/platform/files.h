@@ -26,7 +26,8 @@ struct FileOpenOptions {
     FileAccess access = FileAccess::Read;
     FileDisposition disposition = FileDisposition::OpenExisting;
     FileSharing sharing = FileSharing::Read;
-    bool noFollow = false;  // refuse a symbolic link as the last path component
+    bool noFollow = false;   // refuse a symbolic link as the last path component
+    bool ownerOnly = false;  // a file this open creates is readable and writable by its owner alone
 };
 
 // An open file. Move-only; closes on destruction.

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class KorvanePackTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(Media());
+        fs::create_directories(Work());
+        // Files named like the entries in the folder the commands run in: the archive must be what counts.
+        for (const auto& [name, bytes] : files_) {
+            WriteFile(Media() + "/" + name, bytes);
+            WriteFile(Work() + "/" + name, "decoy");
+        }
+    }
+
+    std::string Media() const { return temp.Path() + "/media"; }
+    std::string Work() const { return temp.Path() + "/work"; }
+
+    std::vector<std::string> MediaFiles() const {
+        std::vector<std::string> paths;
+        for (const auto& file : files_) paths.push_back(Media() + "/" + file.first);
+        return paths;
+    }
+
+    // Runs `program` with `args` in the work folder.
+    Result Run(const std::string& program, const std::vector<std::string>& args) const {
+        std::string command = "cd '" + Work() + "' && '" + program + "'";
+        for (const std::string& arg : args) command += " '" + arg + "'";
+        command += " >'" + temp.Path() + "/run.out' 2>'" + temp.Path() + "/run.err'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(temp.Path() + "/run.out"),
+                ReadFile(temp.Path() + "/run.err")};
+    }
+
+    Result Pack(const std::vector<std::string>& args) const { return Run(KORVANE_PACK, args); }
+
+    static std::string RandomBytes(size_t size) {
+        std::mt19937 generator(7);
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(generator() % 5 == 0 ? generator() : 'a' + generator() % 4);
+        return bytes;
+    }
+
+    // Checks that `list` shows every packed file with its unpacked size, and that extracting each gives
+    // it back byte for byte.
+    void ExpectEveryFileBack(const std::string& archive) {
+        const Result list = Pack({"list", archive});
+        ASSERT_EQ(list.status, 0) << list.err;
+        for (const auto& [name, bytes] : files_) {
+            SCOPED_TRACE(name);
+            std::istringstream lines(list.out);
+            std::string line;
+            bool listed = false;
+            while (std::getline(lines, line)) {
+                std::istringstream fields(line);
+                std::string offset, stored, unpacked, listedName;
+                fields >> offset >> stored >> unpacked >> listedName;
+                if (listedName == name) listed = unpacked == std::to_string(bytes.size());
+            }
+            EXPECT_TRUE(listed) << list.out;
+
+            const std::string out = temp.Path() + "/extracted";
+            fs::remove(out);
+            const Result extract = Pack({"extract", archive, name, out});
+            ASSERT_EQ(extract.status, 0) << extract.err;
+            EXPECT_TRUE(ReadFile(out) == bytes);
+        }
+    }
+
+    ScopedTempFolder temp;
+    const std::vector<std::pair<std::string, std::string>> files_ = {
+        {"ball.png", RandomBytes(200'000)},
+        {"level1", "10\r\n20\r\n3\r\n"},
+        {"empty.txt", ""},
+        {"Hit.WAV", RandomBytes(3'000)},
+    };
+};
+
+TEST_F(KorvanePackTest, EveryFilePackedComesBackFromAnArchiveOrAProgram) {
+    const std::string archive = temp.Path() + "/media.pak";
+    std::vector<std::string> create = {"create", archive};
+    for (const std::string& path : MediaFiles()) create.push_back(path);
+    const Result created = Pack(create);
+    ASSERT_EQ(created.status, 0) << created.err;
+    ExpectEveryFileBack(archive);
+
+    // Appended to a program, the media come from the program file itself, and it still runs.
+    const std::string program = temp.Path() + "/game";
+    fs::copy_file(MEDIA_READER, program);
+    const std::string programBytes = ReadFile(program);
+    std::vector<std::string> append = {"append", program};
+    for (const std::string& path : MediaFiles()) append.push_back(path);
+    const Result appended = Pack(append);
+    ASSERT_EQ(appended.status, 0) << appended.err;
+    EXPECT_EQ(ReadFile(program).substr(0, programBytes.size()), programBytes);
+    ExpectEveryFileBack(program);
+    EXPECT_NE(Pack({"list", program}).out.find(" -"), std::string::npos);  // offsets from the end
+
+    for (const auto& [name, bytes] : files_) {
+        SCOPED_TRACE(name);
+        const std::string out = temp.Path() + "/read";
+        const Result read = Run(program, {"data/" + name, out});
+        EXPECT_EQ(read.status, 0);
+        EXPECT_EQ(read.out, "archive on\n");
+        EXPECT_TRUE(ReadFile(out) == bytes);
+    }
+    const Result missing = Run(program, {"missing.png", temp.Path() + "/read"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "archive on\n");
+
+    // The same program without media: the first miss switches the archive off.
+    const Result bare = Run(MEDIA_READER, {"data/ball.png", temp.Path() + "/read"});
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_EQ(bare.out, "archive off\n");
+}
+
+TEST_F(KorvanePackTest, FailuresSayWhyAndChangeNothing) {
+    const std::string archive = temp.Path() + "/media.pak";
+    ASSERT_EQ(Pack({"create", archive, Media() + "/level1"}).status, 0);
+    const std::string program = temp.Path() + "/game";
+    WriteFile(program, "a program");
+    const std::string twin = temp.Path() + "/twin";
+    fs::create_directories(twin);
+    WriteFile(twin + "/LEVEL1", "twin");
+    const std::string archiveBytes = ReadFile(archive);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "usage:"},
+        {{"pack", archive}, "usage:"},
+        {{"create", archive}, "usage:"},
+        {{"extract", archive, "level1"}, "usage:"},
+        {{"create", archive, Media() + "/none.png"}, "none.png: no such file"},
+        {{"create", archive, Media()}, "no such file"},
+        {{"create", archive, Media() + "/level1", twin + "/LEVEL1"}, "repeats the name"},
+        {{"append", program, Media() + "/none.png"}, "none.png: no such file"},
+        {{"append", temp.Path() + "/none", Media() + "/level1"}, "none: no such file"},
+        {{"list", program}, "no archive at its end"},
+        {{"list", temp.Path() + "/none"}, "cannot be opened"},
+        {{"extract", archive, "../level1", temp.Path() + "/out"}, "is no entry name"},
+        {{"extract", archive, "..", temp.Path() + "/out"}, "is no entry name"},
+        {{"extract", archive, "ball.png", temp.Path() + "/out"}, "ball.png: not in"},
+        {{"extract", program, "level1", temp.Path() + "/out"}, "no archive at its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args[0] + " " + c.args.back());
+        const Result result = Pack(c.args);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(program), "a program");
+        EXPECT_TRUE(ReadFile(archive) == archiveBytes);
+        EXPECT_FALSE(fs::exists(temp.Path() + "/out"));
+    }
+    const Result extract = Pack({"extract", archive, "LEVEL1", temp.Path() + "/out"});
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(ReadFile(temp.Path() + "/out"), "10\r\n20\r\n3\r\n");
+}
+
+}  // namespace
