@@ -1,0 +1,163 @@
+// File figures, each against the bare work it cannot avoid, measured in alternating rounds on the same
+// data so both sides see the same machine load:
+//   archive_extract_ms   ResolveMediaFile of a 4 MiB picture packed in an archive appended to a program
+//                        (open, trailer, directory, read, unpack, fresh temporary file, and the deletion of
+//                        the previous one), against lzo1x_decompress_safe of the same stored bytes into
+//                        memory plus one plain write of the result to a new file
+//   bench-files
+//   KORVANE_BENCH_QUICK=1   a brief run for CI
+#include <lzo/lzo1x.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/media_archive_writer.h"
+#include "files/media_lookup.h"
+#include "platform/files.h"
+
+namespace {
+
+struct Figure {
+    const char* name;
+    double value;
+    const char* unit;
+    double baseline;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <class Work>
+double Milliseconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 1024 x 1024 RGBA picture of smooth gradients with some noise: packs to about half, as pictures do.
+std::string PictureBytes() {
+    std::string pixels(4u << 20, '\0');
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const size_t x = (i / 4) % 1024, y = (i / 4) / 1024;
+        noise = noise * 1664525u + 1013904223u;
+        pixels[i] = static_cast<char>(x / 4);
+        pixels[i + 1] = static_cast<char>(y / 4 + ((noise >> 28) & 3));
+        pixels[i + 2] = static_cast<char>((x + y) / 8 + ((noise >> 24) & 1));
+        pixels[i + 3] = static_cast<char>(0xFF);
+    }
+    return pixels;
+}
+
+Figure ArchiveExtractFigure(const std::string& folder, int rounds) {
+    // A program file with its media appended: a picture among a few small files.
+    const std::string picture = PictureBytes();
+    const std::string small = "1\r\n2\r\n3\r\n";
+    std::vector<MediaArchiveFile> files;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back("level" + std::to_string(i + 1));
+    for (const std::string& name : names) files.push_back({name, small});
+    files.push_back({"backdrop.png", picture});
+    std::string archive, error;
+    if (!BuildMediaArchive(files, ArchiveOffsets::FromEnd, archive, error)) {
+        std::fprintf(stderr, "bench-files: %s\n", error.c_str());
+        std::exit(1);
+    }
+    const std::string program = folder + "/game";
+    std::ofstream(program, std::ios::binary) << std::string(1u << 20, '\x90') << archive;
+
+    // The baseline starts from the stored stream already in memory: the same bytes the lookup reads.
+    const std::string stored = PackArchiveEntry(picture);
+    const std::string stream = stored.substr(4);
+    const auto unpacked = std::make_unique<uint8_t[]>(picture.size());
+    const std::string plainPath = folder + "/plain.png";
+
+    MediaLookupContext context;
+    SetMediaArchive(&context, program);
+    std::string resolved;
+    auto runtime = [&] {
+        if (!ResolveMediaFile(&context, "gfx/backdrop.png", resolved)) std::abort();
+    };
+    auto baseline = [&] {
+        lzo_uint length = picture.size();
+        if (lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(),
+                                  unpacked.get(), &length, nullptr) != LZO_E_OK ||
+            length != picture.size()) {
+            std::abort();
+        }
+        platform::File out = platform::File::Open(
+            plainPath,
+            {.access = platform::FileAccess::Write, .disposition = platform::FileDisposition::CreateNew});
+        if (out.Write(unpacked.get(), static_cast<int64_t>(length)) != static_cast<int64_t>(length))
+            std::abort();
+    };
+
+    // The baseline writes a new file each time, as the lookup does; the old one goes outside its timing
+    // (rewriting a file in place can make the file system flush it on close).
+    auto timedBaseline = [&] {
+        platform::DeleteFile(plainPath);
+        return Milliseconds(baseline);
+    };
+    runtime();
+    timedBaseline();
+    if (ReadWholeFile(resolved) != picture || ReadWholeFile(plainPath) != picture) {
+        std::fprintf(stderr, "bench-files: the extracted picture differs\n");
+        std::exit(1);
+    }
+    std::vector<double> runtimeMs, baselineMs;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            runtimeMs.push_back(Milliseconds(runtime));
+            baselineMs.push_back(timedBaseline());
+        } else {
+            baselineMs.push_back(timedBaseline());
+            runtimeMs.push_back(Milliseconds(runtime));
+        }
+    }
+    SetMediaArchive(&context, "");  // deletes the last extracted file
+    return {"archive_extract_ms", Median(runtimeMs), "ms", Median(baselineMs)};
+}
+
+void PrintFigure(const Figure& figure) {
+    const double ratio = figure.baseline != 0 ? figure.value / figure.baseline : 0;
+    std::printf("figure %s %.3f %s baseline %.3f ratio %.3f\n", figure.name, figure.value, figure.unit,
+                figure.baseline, ratio);
+}
+
+}  // namespace
+
+int main() {
+    const char* quick = std::getenv("KORVANE_BENCH_QUICK");
+    const bool brief = quick != nullptr && *quick != '\0' && std::strcmp(quick, "0") != 0;
+
+    // Extracted files go to a folder of this run's own, removed at the end.
+    std::string folder = platform::TempFolder() + "korvane-bench-files-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::perror("bench-files: temporary folder");
+        return 1;
+    }
+    setenv("TMPDIR", folder.c_str(), 1);
+
+    const std::vector<Figure> figures = {ArchiveExtractFigure(folder, brief ? 3 : 41)};
+
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    for (const Figure& figure : figures) PrintFigure(figure);
+    return 0;
+}
