@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -367,6 +370,26 @@ TEST_F(MediaLookupTest, TheTemporaryFileIsMadeAnewForItsOwnerAlone) {
     EXPECT_FALSE(ResolveMediaFile(&context, "ball.png", resolved));
     EXPECT_EQ(resolved, "");
     EXPECT_STREQ(context.lastExtractedPath, "");
+}
+
+using MediaLookupDeathTest = MediaLookupTest;
+
+// A temporary file that cannot be written completely is no success: the part written goes.
+TEST_F(MediaLookupDeathTest, AFailedWriteOfTheTemporaryFileFailsTheLookup) {
+    UseArchive(Archive({{"ball.png", std::string(100'000, 'b')}, {"tiny.png", "tiny"}}));
+    auto lookUpWithAFileSizeLimit = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = 50'000;
+        limit.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string resolved = "previous";
+        const bool failed = !ResolveMediaFile(&context, "ball.png", resolved) && resolved.empty() &&
+                            context.lastExtractedPath[0] == '\0' && fs::is_empty(Tmp());
+        const bool smallOneWorks = ResolveMediaFile(&context, "tiny.png", resolved);
+        std::exit(failed && smallOneWorks ? 0 : 1);
+    };
+    EXPECT_EXIT(lookUpWithAFileSizeLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MediaLookupTest, PathsTooLongForTheirFieldsAreRefused) {
