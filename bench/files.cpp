@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "files/media_archive_writer.h"
 #include "files/media_lookup.h"
 #include "platform/files.h"
@@ -32,11 +33,6 @@ struct Figure {
     const char* unit;
     double baseline;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 template <class Work>
 double Milliseconds(Work work) {
@@ -143,9 +139,6 @@ void PrintFigure(const Figure& figure) {
 }  // namespace
 
 int main() {
-    const char* quick = std::getenv("KORVANE_BENCH_QUICK");
-    const bool brief = quick != nullptr && *quick != '\0' && std::strcmp(quick, "0") != 0;
-
     // Extracted files go to a folder of this run's own, removed at the end.
     std::string folder = platform::TempFolder() + "korvane-bench-files-XXXXXX";
     if (!mkdtemp(folder.data())) {
@@ -154,7 +147,7 @@ int main() {
     }
     setenv("TMPDIR", folder.c_str(), 1);
 
-    const std::vector<Figure> figures = {ArchiveExtractFigure(folder, brief ? 3 : 41)};
+    const std::vector<Figure> figures = {ArchiveExtractFigure(folder, Quick() ? 3 : 41)};
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "files/ascii_case.h"
+
 namespace {
 
 uint32_t LoadUint32(const uint8_t* bytes) {
@@ -45,16 +47,7 @@ bool IsValidEntryName(std::string_view name) {
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-bool EntryNamesMatch(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool EntryNamesMatch(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
 
 ArchiveDirectoryReader::ArchiveDirectoryReader(ArchiveSource& source, int32_t directoryOffset)
     : source_(source), fromEnd_(directoryOffset < 0) {

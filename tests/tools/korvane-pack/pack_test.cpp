@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -26,10 +27,6 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class KorvanePackTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,8 +34,8 @@ class KorvanePackTest : public ::testing::Test {
         fs::create_directories(Work());
         // Files named like the entries in the folder the commands run in: the archive must be what counts.
         for (const auto& [name, bytes] : files_) {
-            WriteFile(Media() + "/" + name, bytes);
-            WriteFile(Work() + "/" + name, "decoy");
+            WriteText(Media() + "/" + name, bytes);
+            WriteText(Work() + "/" + name, "decoy");
         }
     }
 
@@ -148,10 +145,10 @@ TEST_F(KorvanePackTest, FailuresSayWhyAndChangeNothing) {
     const std::string archive = temp.Path() + "/media.pak";
     ASSERT_EQ(Pack({"create", archive, Media() + "/level1"}).status, 0);
     const std::string program = temp.Path() + "/game";
-    WriteFile(program, "a program");
+    WriteText(program, "a program");
     const std::string twin = temp.Path() + "/twin";
     fs::create_directories(twin);
-    WriteFile(twin + "/LEVEL1", "twin");
+    WriteText(twin + "/LEVEL1", "twin");
     const std::string archiveBytes = ReadFile(archive);
 
     const struct {
