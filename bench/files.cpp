@@ -130,12 +130,6 @@ Figure ArchiveExtractFigure(const std::string& folder, int rounds) {
     return {"archive_extract_ms", Median(runtimeMs), "ms", Median(baselineMs)};
 }
 
-void PrintFigure(const Figure& figure) {
-    const double ratio = figure.baseline != 0 ? figure.value / figure.baseline : 0;
-    std::printf("figure %s %.3f %s baseline %.3f ratio %.3f\n", figure.name, figure.value, figure.unit,
-                figure.baseline, ratio);
-}
-
 }  // namespace
 
 int main() {
@@ -151,6 +145,6 @@ int main() {
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    for (const Figure& figure : figures) PrintFigure(figure);
+    for (const Figure& figure : figures) PrintFigure(figure.name, figure.value, figure.unit, figure.baseline);
     return 0;
 }
