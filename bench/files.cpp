@@ -4,6 +4,10 @@
 //                        (open, trailer, directory, read, unpack, fresh temporary file, and the deletion of
 //                        the previous one), against lzo1x_decompress_safe of the same stored bytes into
 //                        memory plus one plain write of the result to a new file
+//   level_load_us        720 ReadDataLineNumber calls over a 240-line level file (three reads of every
+//                        line), the first of them loading the file; against opening it with std::ifstream,
+//                        parsing every line with std::getline and strtod, and looking the 720 values up.
+//                        Two files of the same text take turns, so every load is a load from the page cache
 //   bench-files
 //   KORVANE_BENCH_QUICK=1   a brief run for CI
 #include <lzo/lzo1x.h>
@@ -21,6 +25,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "files/data_line_commands.h"
+#include "files/line_file_cache.h"
 #include "files/media_archive_writer.h"
 #include "files/media_lookup.h"
 #include "platform/files.h"
@@ -130,6 +136,65 @@ Figure ArchiveExtractFigure(const std::string& folder, int rounds) {
     return {"archive_extract_ms", Median(runtimeMs), "ms", Median(baselineMs)};
 }
 
+constexpr int kLevelLines = 240;  // 80 bricks of x, y and colour
+constexpr int kReads = 720;
+
+std::string LevelText() {
+    std::string text;
+    for (int brick = 0; brick < kLevelLines / 3; ++brick) {
+        text += std::to_string(32 + 16 * (brick % 30)) + "\r\n";
+        text += std::to_string(32 + 16 * (brick / 30)) + "\r\n";
+        text += std::to_string(1 + brick % 5) + "\r\n";
+    }
+    return text;
+}
+
+template <class Load>
+double MicrosecondsPerLoad(Load load, int loads) {
+    double sum = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < loads; ++i) sum += load(i & 1);
+    const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+    if (sum < 0) std::puts("");  // keeps the loads from being optimised away
+    return elapsed.count() / loads;
+}
+
+Figure LevelLoadFigure(const std::filesystem::path& folder) {
+    const std::string text = LevelText();
+    const std::string paths[2] = {(folder / "level1").string(), (folder / "level2").string()};
+    for (const std::string& path : paths) std::ofstream(path, std::ios::binary) << text;
+    const RtString names[2] = {paths[0].c_str(), paths[1].c_str()};
+
+    auto runtime = [&](int file) {
+        double sum = 0;
+        for (int read = 0; read < kReads; ++read) {
+            RtNumber value = 0;
+            ReadDataLineNumber(names[file], read % kLevelLines, value);
+            sum += value;
+        }
+        return sum;
+    };
+    auto baseline = [&](int file) {
+        std::ifstream in(paths[file], std::ios::binary);
+        std::vector<double> values;
+        std::string line;
+        while (std::getline(in, line)) values.push_back(std::strtod(line.c_str(), nullptr));
+        double sum = 0;
+        for (int read = 0; read < kReads; ++read) sum += values[read % values.size()];
+        return sum;
+    };
+
+    const int rounds = Quick() ? 3 : 15;
+    const int loads = Quick() ? 50 : 2000;
+    std::vector<double> runtimeUs, baselineUs;
+    for (int round = 0; round < rounds; ++round) {
+        runtimeUs.push_back(MicrosecondsPerLoad(runtime, loads));
+        baselineUs.push_back(MicrosecondsPerLoad(baseline, loads));
+    }
+    SelectLineFile(nullptr);
+    return {"level_load_us", Median(runtimeUs), "us", Median(baselineUs)};
+}
+
 }  // namespace
 
 int main() {
@@ -141,7 +206,8 @@ int main() {
     }
     setenv("TMPDIR", folder.c_str(), 1);
 
-    const std::vector<Figure> figures = {ArchiveExtractFigure(folder, Quick() ? 3 : 41)};
+    const std::vector<Figure> figures = {ArchiveExtractFigure(folder, Quick() ? 3 : 41),
+                                         LevelLoadFigure(folder)};
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
