@@ -55,6 +55,8 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
             break;
     }
     if (options.noFollow) flags |= O_NOFOLLOW;
+    // A named pipe would block the open until a writer comes; it is refused below instead.
+    flags |= O_NONBLOCK;
 
     const std::string native = NativePath(path);
     int fd;
@@ -63,9 +65,10 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return File();
 
-    // Directories open fine on POSIX but are no files to the runtime.
+    // Directories, pipes and sockets open fine on POSIX but are no files to the runtime.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) ||
+        S_ISSOCK(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return File();
     }
