@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: korvane-pack create ARCHIVE FILE...     pack FILEs into a new archive\n"
+    "usage: korvane-pack create ARCHIVE FILE...     pack FILEs into a new archive (or over an old one)\n"
     "       korvane-pack append PROGRAM FILE...     append an archive of FILEs to PROGRAM, found from its "
     "end\n"
     "       korvane-pack list ARCHIVE               show the directory: offset, stored size, unpacked size, "
@@ -36,12 +36,18 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+// Why `path` is no file to read, or empty when it is one.
+std::string NotARegularFile(const std::string& path) {
     std::error_code code;
-    if (!fs::is_regular_file(path, code)) {
-        error = path + ": no such file";
-        return false;
-    }
+    const fs::file_status status = fs::status(path, code);
+    if (!fs::exists(status)) return path + ": no such file";
+    if (!fs::is_regular_file(status)) return path + ": not a regular file";
+    return std::string();
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    error = NotARegularFile(path);
+    if (!error.empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
@@ -51,46 +57,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-// The archive of `files`, each entry named by its file's base name.
-bool BuildFromFiles(const std::vector<std::string>& files, ArchiveOffsets offsets, std::string& archive,
-                    std::string& error) {
-    std::vector<std::string> contents(files.size());
-    std::vector<MediaArchiveFile> entries;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!ReadWholeFile(files[i], contents[i], error)) return false;
-        entries.push_back({fs::path(files[i]).filename().string(), contents[i]});
-    }
-    if (!BuildMediaArchive(entries, offsets, archive, error)) return false;
-    return true;
-}
-
-int Create(const std::string& archivePath, const std::vector<std::string>& files) {
-    std::string archive, error;
-    if (!BuildFromFiles(files, ArchiveOffsets::FromStart, archive, error)) return Fail(error);
-    if (!platform::ReplaceFileContents(archivePath, archive))
-        return Fail(archivePath + ": cannot be written");
-    return 0;
-}
-
-int Append(const std::string& programPath, const std::vector<std::string>& files) {
-    std::error_code code;
-    if (!fs::is_regular_file(programPath, code)) return Fail(programPath + ": no such file");
-    std::string archive, error;
-    if (!BuildFromFiles(files, ArchiveOffsets::FromEnd, archive, error)) return Fail(error);
-
-    const uintmax_t originalSize = fs::file_size(programPath, code);
-    if (code) return Fail(programPath + ": cannot be read");
-    if (!platform::AppendToFile(programPath, archive)) {
-        // Whatever part of the archive got in goes again, so the program stays as it was.
-        fs::resize_file(programPath, originalSize, code);
-        return Fail(programPath + ": cannot be written");
-    }
-    return 0;
-}
-
 // Opens `path` and finds its trailer; false, with `error` set, when it is no archive.
 bool OpenArchive(const std::string& path, platform::File& file, int32_t& directoryOffset,
                  std::string& error) {
+    error = NotARegularFile(path);
+    if (!error.empty()) return false;
     file = platform::File::Open(path, {.access = platform::FileAccess::Read,
                                        .disposition = platform::FileDisposition::OpenExisting,
                                        .sharing = platform::FileSharing::Read});
@@ -110,6 +81,58 @@ bool OpenArchive(const std::string& path, platform::File& file, int32_t& directo
             break;
     }
     return true;
+}
+
+// The archive of `files`, each entry named by its file's base name.
+bool BuildFromFiles(const std::vector<std::string>& files, ArchiveOffsets offsets, std::string& archive,
+                    std::string& error) {
+    std::vector<std::string> contents(files.size());
+    std::vector<MediaArchiveFile> entries;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!ReadWholeFile(files[i], contents[i], error)) return false;
+        entries.push_back({fs::path(files[i]).filename().string(), contents[i]});
+    }
+    if (!BuildMediaArchive(entries, offsets, archive, error)) return false;
+    return true;
+}
+
+// An existing file is replaced only by a new version of an archive of its own, so that a file named by
+// mistake in the archive's place (create ball.png paddle.png, or a program that carries its media) is not
+// lost. An empty file has nothing to lose.
+bool MayReplace(const std::string& path) {
+    std::error_code code;
+    if (!fs::is_regular_file(path, code) || fs::file_size(path, code) == 0) return true;
+    platform::File file;
+    int32_t directoryOffset = 0;
+    std::string error;
+    return OpenArchive(path, file, directoryOffset, error) && directoryOffset >= 0;
+}
+
+int Create(const std::string& archivePath, const std::vector<std::string>& files) {
+    if (!MayReplace(archivePath)) {
+        return Fail(archivePath + ": exists and is no archive made by create; it is left as it is");
+    }
+    std::string archive, error;
+    if (!BuildFromFiles(files, ArchiveOffsets::FromStart, archive, error)) return Fail(error);
+    if (!platform::ReplaceFileContents(archivePath, archive))
+        return Fail(archivePath + ": cannot be written");
+    return 0;
+}
+
+int Append(const std::string& programPath, const std::vector<std::string>& files) {
+    std::error_code code;
+    if (const std::string why = NotARegularFile(programPath); !why.empty()) return Fail(why);
+    std::string archive, error;
+    if (!BuildFromFiles(files, ArchiveOffsets::FromEnd, archive, error)) return Fail(error);
+
+    const uintmax_t originalSize = fs::file_size(programPath, code);
+    if (code) return Fail(programPath + ": cannot be read");
+    if (!platform::AppendToFile(programPath, archive)) {
+        // Whatever part of the archive got in goes again, so the program stays as it was.
+        fs::resize_file(programPath, originalSize, code);
+        return Fail(programPath + ": cannot be written");
+    }
+    return 0;
 }
 
 int List(const std::string& archivePath) {
@@ -152,6 +175,13 @@ int Extract(const std::string& archivePath, const std::string& name, const std::
     if (!IsValidEntryName(name)) {
         return Fail("\"" + name + "\" is no entry name (1 to 255 characters, no separator, not . or ..)");
     }
+    // Only an archive file is read from: the lookup below would also take a file from a folder of that name.
+    {
+        platform::File file;
+        int32_t directoryOffset = 0;
+        std::string error;
+        if (!OpenArchive(archivePath, file, directoryOffset, error)) return Fail(error);
+    }
     std::error_code code;
     const std::string archive = fs::absolute(archivePath, code).string();
     MediaLookupContext* context = new MediaLookupContext();
@@ -191,6 +221,11 @@ int main(int argc, char** argv) {
     if (command == "append" && args.size() >= 3) return Append(args[1], files);
     if (command == "list" && args.size() == 2) return List(args[1]);
     if (command == "extract" && args.size() == 4) return Extract(args[1], args[2], args[3]);
+    if (command == "create" || command == "append" || command == "list" || command == "extract") {
+        std::fprintf(stderr, "korvane-pack: wrong number of arguments for %s\n", command.c_str());
+    } else {
+        std::fprintf(stderr, "korvane-pack: unknown command \"%s\"\n", command.c_str());
+    }
     std::fputs(kUsage, stderr);
     return 2;
 }

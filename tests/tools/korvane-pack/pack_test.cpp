@@ -150,6 +150,10 @@ TEST_F(KorvanePackTest, FailuresSayWhyAndChangeNothing) {
     fs::create_directories(twin);
     WriteText(twin + "/LEVEL1", "twin");
     const std::string archiveBytes = ReadFile(archive);
+    const std::string carrier = temp.Path() + "/carrier";
+    WriteText(carrier, "another program");
+    ASSERT_EQ(Pack({"append", carrier, Media() + "/level1"}).status, 0);
+    const std::string carrierBytes = ReadFile(carrier);
 
     const struct {
         std::vector<std::string> args;
@@ -160,16 +164,23 @@ TEST_F(KorvanePackTest, FailuresSayWhyAndChangeNothing) {
         {{"create", archive}, "usage:"},
         {{"extract", archive, "level1"}, "usage:"},
         {{"create", archive, Media() + "/none.png"}, "none.png: no such file"},
-        {{"create", archive, Media()}, "no such file"},
+        {{"create", archive, Media()}, "not a regular file"},
+        // Neither a file that is no archive nor a program carrying media is taken for an old archive.
+        {{"create", program, Media() + "/level1"}, "is no archive made by create"},
+        {{"create", carrier, Media() + "/level1"}, "is no archive made by create"},
         {{"create", archive, Media() + "/level1", twin + "/LEVEL1"}, "repeats the name"},
         {{"append", program, Media() + "/none.png"}, "none.png: no such file"},
         {{"append", temp.Path() + "/none", Media() + "/level1"}, "none: no such file"},
         {{"list", program}, "no archive at its end"},
-        {{"list", temp.Path() + "/none"}, "cannot be opened"},
+        {{"list", temp.Path() + "/none"}, "none: no such file"},
         {{"extract", archive, "../level1", temp.Path() + "/out"}, "is no entry name"},
         {{"extract", archive, "..", temp.Path() + "/out"}, "is no entry name"},
         {{"extract", archive, "ball.png", temp.Path() + "/out"}, "ball.png: not in"},
         {{"extract", program, "level1", temp.Path() + "/out"}, "no archive at its end"},
+        // A folder is no archive, even when it holds a file of the name asked for.
+        {{"extract", twin, "LEVEL1", temp.Path() + "/out"}, "not a regular file"},
+        {{"frob", archive}, "unknown command \"frob\""},
+        {{"list", archive, "level1"}, "wrong number of arguments for list"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args[0] + " " + c.args.back());
@@ -178,8 +189,13 @@ TEST_F(KorvanePackTest, FailuresSayWhyAndChangeNothing) {
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(ReadFile(program), "a program");
         EXPECT_TRUE(ReadFile(archive) == archiveBytes);
+        EXPECT_TRUE(ReadFile(carrier) == carrierBytes);
         EXPECT_FALSE(fs::exists(temp.Path() + "/out"));
     }
+    // An archive of its own is made anew over its old version.
+    ASSERT_EQ(Pack({"create", archive, Media() + "/empty.txt"}).status, 0);
+    EXPECT_NE(Pack({"list", archive}).out.find("empty.txt"), std::string::npos);
+    ASSERT_EQ(Pack({"create", archive, Media() + "/level1"}).status, 0);
     const Result extract = Pack({"extract", archive, "LEVEL1", temp.Path() + "/out"});
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_EQ(ReadFile(temp.Path() + "/out"), "10\r\n20\r\n3\r\n");
