@@ -36,6 +36,10 @@ FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDe
     const size_t slash = destination_.rfind('/');
     const std::string name = slash == std::string::npos ? destination_ : destination_.substr(slash + 1);
     if (name.empty()) return;
+    // Only a file is replaced: renaming over a folder, a named pipe or a device would remove that instead.
+    struct stat existing {};
+    const bool exists = ::stat(destination_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return;
     temporary_ = FolderOf(destination_) + "/." + name + ".XXXXXX";
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
@@ -43,9 +47,8 @@ FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDe
         return;
     }
     // The new version keeps the permissions of the file it replaces; a new file gets the usual ones.
-    struct stat info {};
-    if (::stat(destination_.c_str(), &info) == 0) {
-        ::fchmod(fd_, info.st_mode & 07777);
+    if (exists) {
+        ::fchmod(fd_, existing.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);

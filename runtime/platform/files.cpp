@@ -65,10 +65,11 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return File();
 
-    // Directories, pipes and sockets open fine on POSIX but are no files to the runtime.
+    // Directories, pipes, sockets and devices open fine on POSIX but are no files to the runtime: a device
+    // such as /dev/zero would never end a copy or a read to the end of the file.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) ||
-        S_ISSOCK(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return File();
     }

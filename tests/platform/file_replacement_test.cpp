@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,20 @@ TEST(FileReplacement, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
     EXPECT_FALSE(platform::ReplaceFileContents(folder.Path() + "/missing/level1", "text"));
     EXPECT_FALSE(platform::FileReplacement(folder.Path() + "/").IsOpen());
     EXPECT_EQ(EntriesIn(folder.Path()), 0u);
+}
+
+// Renaming over them would remove a named pipe or a folder and put a file in its place.
+TEST(FileReplacement, LeavesWhatIsNoFileAlone) {
+    ScopedTempFolder folder;
+    const std::string pipe = folder.Path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.Path() + "/folder");
+    for (const std::string& path : {pipe, folder.Path() + "/folder"}) {
+        EXPECT_FALSE(platform::ReplaceFileContents(path, "text")) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/folder"));
+    EXPECT_EQ(EntriesIn(folder.Path()), 2u) << "no temporary file is left behind";
 }
 
 TEST(FileReplacement, AProcessKilledWhileWritingLeavesTheOldFile) {
