@@ -37,9 +37,11 @@ FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDe
     const std::string name = slash == std::string::npos ? destination_ : destination_.substr(slash + 1);
     if (name.empty()) return;
     // Only a file is replaced: renaming over a folder, a named pipe or a device would remove that instead.
+    // A read-only file stays as it is, as a plain overwrite would (the rename ignores the file's own
+    // permissions, and the superuser's opens do too).
     struct stat existing {};
     const bool exists = ::stat(destination_.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) return;
+    if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0)) return;
     temporary_ = FolderOf(destination_) + "/." + name + ".XXXXXX";
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {

@@ -58,17 +58,22 @@ TEST(FileReplacement, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
 }
 
 // Renaming over them would remove a named pipe or a folder and put a file in its place.
-TEST(FileReplacement, LeavesWhatIsNoFileAlone) {
+TEST(FileReplacement, LeavesWhatIsNoFileAndReadOnlyFilesAlone) {
     ScopedTempFolder folder;
     const std::string pipe = folder.Path() + "/pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::filesystem::create_directory(folder.Path() + "/folder");
-    for (const std::string& path : {pipe, folder.Path() + "/folder"}) {
+    const std::string readOnly = folder.Path() + "/level1";
+    WriteText(readOnly, "1\n");
+    std::filesystem::permissions(readOnly,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    for (const std::string& path : {pipe, folder.Path() + "/folder", readOnly}) {
         EXPECT_FALSE(platform::ReplaceFileContents(path, "text")) << path;
     }
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/folder"));
-    EXPECT_EQ(EntriesIn(folder.Path()), 2u) << "no temporary file is left behind";
+    EXPECT_EQ(folder.Read("level1"), "1\n");
+    EXPECT_EQ(EntriesIn(folder.Path()), 3u) << "no temporary file is left behind";
 }
 
 TEST(FileReplacement, AProcessKilledWhileWritingLeavesTheOldFile) {
