@@ -5,7 +5,8 @@ namespace platform {
 
 // Loads a shared library by name (searched on the library path when the name has no "/"; "\" counts as
 // "/"), resolving all its symbols at once. Returns null when it cannot be loaded. An empty name loads
-// nothing: the system would hand back the program itself.
+// nothing: the system would hand back the program itself. A named file that is not a regular one (a
+// folder, a pipe, a device) loads nothing either.
 void* LoadSharedLibrary(const char* name);
 
 // The address of the function the library exports under `name`, or null.

@@ -1,8 +1,14 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ext/dll_functions.h"
@@ -49,10 +55,44 @@ TEST(BindDllFunction, ALibraryLoadsOnceUnderItsLowerCasedName) {
     EXPECT_EQ(DllCacheCount(), before + 1);
 }
 
+// Opens the write end of a named pipe once `delay` has passed, unless the test is done by then, so that a
+// reader stuck on the pipe is let go instead of hanging the test.
+class PipeReleaser {
+  public:
+    PipeReleaser(std::string pipe, std::chrono::milliseconds delay)
+        : thread_([this, pipe = std::move(pipe), delay] {
+              const auto deadline = std::chrono::steady_clock::now() + delay;
+              while (!done_ && std::chrono::steady_clock::now() < deadline)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              while (!done_) {
+                  // Succeeds only while a reader waits in its open.
+                  const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~PipeReleaser() {
+        done_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 TEST(BindDllFunction, ALibraryThatCannotLoadBindsNothingAndIsNotCached) {
+    ScopedTempFolder temp;
+    const std::string pipe = temp.Path() + "/libpipe.so";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const size_t before = DllCacheCount();
-    for (const char* name : {"libno-such-library.so.9", "", "/no/such/folder/libm.so.6"}) {
-        EXPECT_EQ(Bind(name, "cos"), nullptr) << name;
+    for (const std::string& name : {std::string("libno-such-library.so.9"), std::string(""),
+                                    std::string("/no/such/folder/libm.so.6"), temp.Path(), pipe}) {
+        const PipeReleaser releaser(pipe, std::chrono::seconds(2));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Bind(name.c_str(), "cos"), nullptr) << name;
+        // Refused at once, never waiting for a writer to come to the pipe.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << name;
     }
     EXPECT_EQ(DllCacheCount(), before);
 }
