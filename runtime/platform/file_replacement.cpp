@@ -13,6 +13,9 @@
 namespace platform {
 namespace {
 
+// The longest file name common file systems take, less the dot and the ".XXXXXX" a temporary adds.
+constexpr size_t kLongestTemporaryStem = 255 - 8;
+
 // The file that will be replaced: a symbolic link is followed, so the link stays and its target changes.
 std::string ResolveDestination(const std::string& native) {
     struct stat info {};
@@ -42,7 +45,9 @@ FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDe
     struct stat existing {};
     const bool exists = ::stat(destination_.c_str(), &existing) == 0;
     if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0)) return;
-    temporary_ = FolderOf(destination_) + "/." + name + ".XXXXXX";
+    // The temporary's name must fit where the destination's does: a long name is cut to leave room for
+    // the added dot and random suffix.
+    temporary_ = FolderOf(destination_) + "/." + name.substr(0, kLongestTemporaryStem) + ".XXXXXX";
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         temporary_.clear();

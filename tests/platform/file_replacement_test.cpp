@@ -39,6 +39,12 @@ TEST(FileReplacement, WritesNewAndExistingFilesWhole) {
     ASSERT_TRUE(platform::ReplaceFileContents(path, ""));
     EXPECT_EQ(folder.Read("level1"), "");
     EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "no temporary file is left behind";
+
+    // The longest name a file can have: its temporary must still fit.
+    const std::string longest(255, 'n');
+    ASSERT_TRUE(platform::ReplaceFileContents(folder.Path() + "/" + longest, "long"));
+    EXPECT_EQ(folder.Read(longest), "long");
+    EXPECT_EQ(EntriesIn(folder.Path()), 2u);
 }
 
 TEST(FileReplacement, KeepsALinkAndReplacesItsTarget) {
