@@ -46,7 +46,8 @@ RtNumber FindGridPath(const RtArray<RtNumber>& map, RtArray<RtNumber>& path, RtN
             RecordError(kErrorArgument);
             return 0;
     }
-    if (!planner.BeginSearch() || !planner.RunSearch()) {
+    // A goal no path leads to gives 0 whatever the search does on the way, so the search is spared.
+    if (!planner.GoalReachable() || !planner.BeginSearch() || !planner.RunSearch()) {
         planner.ResetSearch();
         return 0;
     }

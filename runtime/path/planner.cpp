@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -75,4 +77,42 @@ void Planner::ResetSearch() {
     closedList_.Clear();
     nodeFactory_.Reset();
     goalNode_ = nullptr;
+}
+
+bool Planner::GoalReachable() const {
+    if (!ready_) return false;
+    const SearchParameters& p = parameters_;
+    const int32_t width = p.mapWidth;
+    const int64_t cellCount = int64_t{width} * p.mapHeight;
+    const GridCell* cells = nodeFactory_.Cells();
+    const int64_t goal = p.goalX + int64_t{p.goalY} * width;
+    if (cells[goal].cost < 0) return false;
+    const bool diagonal = (p.flags & kDiagonalStepsAllowed) != 0;
+    std::unique_ptr<bool[]> seen(new (std::nothrow) bool[static_cast<std::size_t>(cellCount)]());
+    if (seen == nullptr) return true;
+    try {
+        // The start is left whatever its own cost, as the search leaves it.
+        std::vector<int64_t> pending{p.startX + int64_t{p.startY} * width};
+        seen[pending.back()] = true;
+        while (!pending.empty()) {
+            const int64_t cell = pending.back();
+            pending.pop_back();
+            if (cell == goal) return true;
+            const auto x = static_cast<int32_t>(cell % width);
+            const auto y = static_cast<int32_t>(cell / width);
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || (dx != 0 && dy != 0 && !diagonal)) continue;
+                    if (x + dx < 0 || x + dx >= width || y + dy < 0 || y + dy >= p.mapHeight) continue;
+                    const int64_t next = cell + dx + int64_t{dy} * width;
+                    if (seen[next] || cells[next].cost < 0) continue;
+                    seen[next] = true;
+                    pending.push_back(next);
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    return false;
 }

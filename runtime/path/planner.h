@@ -58,6 +58,11 @@ class Planner {
     // Empties both lists, gives the nodes back and forgets the goal node.
     virtual void ResetSearch();
 
+    // After a successful Prepare: whether some chain of steps the search may take leads from the start to
+    // the goal. A search for an unreachable goal must expand every cell it can reach, again each time a
+    // cheaper path to it turns up, which with a large weight on a large map takes far longer than this
+    // walk. True when the walk cannot get its storage: the search then decides.
+    bool GoalReachable() const;
     // The goal node of the last successful search; its parents lead back to the start.
     const Node* GoalNode() const { return goalNode_; }
     // Nodes taken from the open list over the planner's life.

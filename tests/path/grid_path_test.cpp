@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -190,6 +191,31 @@ TEST(FindGridPath, RefusesBadMaps) {
     ExpectSentinel(path);
 }
 
+// With a weight above 0.5 a search for an unreachable goal expands cells again and again, far more often
+// than the map has cells; the command gives such a goal up without that search.
+TEST(FindGridPath, AnUnreachableGoalOnALargeMapIsGivenUpAtOnce) {
+    constexpr int kSide = 200;
+    RtArray<RtNumber> map;
+    DimArray(map, kSide, kSide);
+    std::mt19937 random(3);
+    for (int i = 0; i < kSide * kSide; ++i) map.data[i] = 1 + random() % 9;
+    RtArray<RtNumber> path;
+    FillSentinel(path);
+    for (const double weight : {1.0, 0.75}) {
+        SCOPED_TRACE(weight);
+        // The goal cell blocked; then open again but walled in.
+        ArrayElement(map, kSide - 1, kSide - 1) = 0;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(FindGridPath(map, path, weight, 0, 0, kSide - 1, kSide - 1), 0);
+        ArrayElement(map, kSide - 1, kSide - 1) = 1;
+        ArrayElement(map, kSide - 2, kSide - 1) = ArrayElement(map, kSide - 1, kSide - 2) = 0;
+        EXPECT_EQ(FindGridPath(map, path, weight, 0, 0, kSide - 1, kSide - 1), 0);
+        // The search alone would take tens of millions of expansions here.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        ExpectSentinel(path);
+    }
+}
+
 TEST(FindGridPath, PathMayReplaceTheMap) {
     RtArray<RtNumber> map;
     DrawMap(map, {"11", "#1"});
@@ -328,6 +354,7 @@ TEST(AStarPlanner, ExpandsAsTheSortedListAndHashTableDo) {
         }
         ASSERT_EQ(prepared, PrepareResult::kReady);
         ASSERT_TRUE(planner.BeginSearch());
+        EXPECT_EQ(planner.GoalReachable(), expected.found);
         const bool success = planner.RunSearch();
         ASSERT_EQ(success, expected.found);
         EXPECT_EQ(planner.ExpansionCount(), expected.expansions);
