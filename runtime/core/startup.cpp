@@ -59,19 +59,23 @@ void SetAllFrameTimes(RtNumber now) {
     frameClock.baseTime = now;
 }
 
-// The game's screen is left while a file dialog is up and entered again in the project's mode after it.
-void LeaveScreenForDialog() {
-    if (renderer2d) renderer2d->HideRenderWindow();
-}
-
-void ReenterScreenAfterDialog() {
-    if (!renderer2d) return;
+// Full screen or a framed window, as the project was built; the runtime follows the window it gets.
+void EnterProjectScreenMode() {
     if (projectSettings.fullScreen) {
         renderer2d->EnterFullScreen();
     } else {
         renderer2d->RestoreWindowed();
     }
     FollowRendererWindow();
+}
+
+// The game's screen is left while a file dialog is up and entered again in the project's mode after it.
+void LeaveScreenForDialog() {
+    if (renderer2d) renderer2d->HideRenderWindow();
+}
+
+void ReenterScreenAfterDialog() {
+    if (renderer2d) EnterProjectScreenMode();
 }
 
 [[noreturn]] void FailStart(std::string_view title, const char* what) {
@@ -124,12 +128,7 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 
     SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(ClockNow())));
 
-    if (projectSettings.fullScreen) {
-        renderer2d->EnterFullScreen();
-    } else {
-        renderer2d->RestoreWindowed();
-    }
-    FollowRendererWindow();
+    EnterProjectScreenMode();
 
     InitInput(*input, mainWindow, instance, projectSettings.hideMousePointer != 0);
     SetFileDialogScreenSteps(LeaveScreenForDialog, ReenterScreenAfterDialog);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/string_commands.h"
 #include "platform/debugger.h"
 #include "platform/libraries.h"
 
@@ -24,13 +25,6 @@ struct DllCache {
 DllCache dllCache;
 
 DebugTextSender debugTextSender = platform::OutputDebugString;
-
-void LowerCaseInPlace(RtString& text) {
-    for (uint32_t i = 0; i < text.Length(); ++i) {
-        const RtInt c = text.CharCodeAt(static_cast<RtInt>(i));
-        if (c >= 'A' && c <= 'Z') text.SetCharAt(static_cast<RtInt>(i), c - 'A' + 'a');
-    }
-}
 
 void* CachedLibrary(const RtString& name) {
     for (size_t i = 0; i < dllCache.names.size(); ++i) {
@@ -68,7 +62,7 @@ void SetDebugTextSender(DebugTextSender sender) {
 void BindDllFunction(RtString& library, const RtString& function, void*& out) {
     out = nullptr;
     const std::string givenName = library.CStr();
-    LowerCaseInPlace(library);
+    library = ToLowerText(library);
 
     void* handle = CachedLibrary(library);
     if (!handle) {

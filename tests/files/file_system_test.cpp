@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/child_process.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
@@ -134,17 +134,11 @@ TEST(FileSystem, CopyFileFailingPartWayKeepsTheOldDestination) {
     ScopedTempFolder folder;
     WriteText(folder.Path() + "/big", std::string(20000, 'b'));
     WriteText(folder.Path() + "/level1", "1\n2\n3\n");
-    const pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{5000, 5000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = InChild([&] {
+        LimitFileSize(5000, PastTheLimit::WritesFail);
         CopyFile((folder.Path() + "/big").c_str(), (folder.Path() + "/level1").c_str());
         CopyFile((folder.Path() + "/big").c_str(), (folder.Path() + "/level2").c_str());
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(folder.Read("level1"), "1\n2\n3\n");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/level2"));

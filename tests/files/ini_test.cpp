@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "core/startup.h"
 #include "files/ini_commands.h"
 #include "files/ini_document.h"
+#include "support/child_process.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
@@ -198,20 +198,13 @@ TEST(IniCommands, AWriteBackCutShortByAKilledProcessKeepsThePreviousFile) {
     const std::string path = folder.Path() + "/game.ini";
     const std::string original = "[Player]\r\nName=Ada\r\n";
     WriteText(path, original);
-    const pid_t child = fork();
-    if (child == 0) {
+    const int status = InChild([&] {
         OpenIniFile(path.c_str());
         PutIniValue("Player", "Notes", std::string(4000, 'n').c_str());
-        // Writing past the size limit kills the process with SIGXFSZ, part way through the new file.
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit limit{1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        // Writing past the size limit kills the process part way through the new file.
+        LimitFileSize(1000, PastTheLimit::ProcessIsKilled);
         OpenIniFile((folder.Path() + "/other.ini").c_str());
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the write-back was not cut short";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(folder.Read("game.ini"), original);

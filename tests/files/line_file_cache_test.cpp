@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "base/error_state.h"
 #include "core/startup.h"
 #include "files/data_line_commands.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -162,20 +162,13 @@ TEST_F(LineFiles, TheEndPathWritesTheChangedFileBack) {
 // contents whole.
 TEST_F(LineFiles, AnInterruptedWriteBackLeavesThePreviousFile) {
     const std::string path = MakeFile("level3", "16\r\n16\r\n1\r\n");
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
+    const int status = InChild([&] {
         for (int line = 0; line < 256; ++line)
             WriteDataLineText(path.c_str(), line, std::string(1000, 'z').c_str());
-        // Past this size the kernel ends the writer with SIGXFSZ in the middle of the write-back.
-        const rlimit limit{64 * 1024, 64 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        // Past this size the kernel ends the writer in the middle of the write-back.
+        LimitFileSize(64 * 1024, PastTheLimit::ProcessIsKilled);
         SelectLineFile(nullptr);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the write-back was expected to be stopped part way";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(Read("level3"), "16\r\n16\r\n1\r\n");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,23 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-// Runs `body` in a child process and returns how it ended (the wait status).
-template <typename Body>
-int InChild(Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
 
 TEST(FileReplacement, WritesNewAndExistingFilesWhole) {
     ScopedTempFolder folder;
@@ -101,9 +88,7 @@ TEST(FileReplacement, AWriteErrorLeavesTheOldFileAndNoTemporary) {
     WriteText(path, "1\n2\n3\n");
     // The file size limit makes the write fail part way, as a full disk would.
     const int status = InChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        LimitFileSize(100, PastTheLimit::WritesFail);
         const std::string big(1000, 'x');
         _exit(platform::ReplaceFileContents(path, big) ? 1 : 0);
     });
