@@ -20,6 +20,7 @@
 #include "files/media_commands.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
+#include "gfx2d/sprite_drawing.h"
 #include "gfx3d/binary_model.h"
 #include "gfx3d/rodazoro3r.h"
 #include "input/input_commands.h"

@@ -1,0 +1,14 @@
+// Reading PNG pictures through libpng.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "gfx2d/image_buffer.h"
+
+// Decodes the file at `path` into `image`. The colour key applies to RGB pictures only. On failure the
+// image is emptied and the result is false.
+bool ReadPngImage(ImageBuffer& image, const char* path, uint32_t colourKey);
+
+// The same from a file's bytes in memory.
+bool DecodePngImage(ImageBuffer& image, std::span<const uint8_t> file, uint32_t colourKey);

@@ -1,0 +1,24 @@
+// Pictures into textures: the sprite slots' loads and the texture upload they share with fonts, background
+// sets and render targets.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx2d/image_buffer.h"
+#include "gfx2d/renderer.h"
+
+// GL's largest texture side for the current context.
+int32_t MaxTextureSize();
+
+// Uploads the area of `image` at (x, y) of size w × h (0 = to the picture's right or bottom edge) into a
+// new texture of power-of-two size, replacing the texture named by `texture`. A mipmapped copy is made too
+// when `mipmappedTexture` is given. `nearest` selects nearest filtering and leaves out the colour bleeding;
+// `normalMap` converts the pixels to a normal map first. False for an area smaller than 1 × 1.
+bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t& texture,
+                   uint32_t* mipmappedTexture, bool normalMap, bool nearest);
+
+// Empties `slot` and loads the BMP or PNG picture at `path` into it. Fonts' slots get nearest filtering
+// and no mipmaps. False, with the slot empty, for a slot out of range, a file that is no readable picture,
+// or a picture larger than the largest texture.
+bool LoadSpriteImage(VavaDARazuruvo& renderer, int32_t slot, const char* path, uint32_t colourKey,
+                     bool normalMap);
