@@ -25,6 +25,7 @@
 #include "gfx3d/rodazoro3r.h"
 #include "input/input_commands.h"
 #include "input/input_state.h"
+#include "input/joystick_commands.h"
 #include "lang/command_line.h"
 #include "lang/maths.h"
 #include "lang/number_text.h"

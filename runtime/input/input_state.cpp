@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/error_log.h"
+#include "input/joystick.h"
 
 InputState* input = nullptr;
 
@@ -102,7 +103,7 @@ void InitInput(InputState& state, platform::WindowHandle window, void* instance,
     }
     if (!pointerHidden) SetPointerShown(state, true);
 
-    // Joysticks are enumerated here.
+    EnumerateJoysticks(state);
 }
 
 void SetPointerShown(InputState& state, bool shown) {

@@ -1,7 +1,7 @@
 // The input host on SDL. The device layer exists while SDL's video subsystem is up: the keyboard device
 // reads SDL's keyboard state through the scan code table, the mouse device reads SDL's summed relative
-// motion and takes relative mouse mode at the exclusive level. The desktop services keep a virtual-key
-// state from the key and button events they watch.
+// motion and takes relative mouse mode at the exclusive level; joysticks come from joystick_devices. The
+// desktop services keep a virtual-key state from the key and button events they watch.
 #include "platform/input_devices.h"
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/input_key_tables.h"
+#include "platform/joystick_devices.h"
 #include "platform/window_internal.h"
 
 namespace platform {
@@ -227,6 +228,11 @@ class SdlDeviceSystem final : public InputDeviceSystem {
 
     std::unique_ptr<KeyboardDevice> CreateKeyboard() override { return std::make_unique<SdlKeyboard>(); }
     std::unique_ptr<MouseDevice> CreateMouse() override { return std::make_unique<SdlMouse>(); }
+    std::unique_ptr<JoystickDevice> CreateNextJoystick() override { return joysticks_.CreateNext(); }
+    bool JoysticksArrived() override { return joysticks_.Arrived(); }
+
+  private:
+    SystemJoysticks joysticks_;
 };
 
 class SdlInputHost final : public InputHost {

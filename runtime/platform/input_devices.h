@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/window.h"
 
@@ -60,8 +61,44 @@ class MouseDevice : public InputDevice {
     virtual bool GetDeviceState(MouseDeviceState& state) = 0;
 };
 
-// Joysticks join the device layer later; the input state already keeps their table.
-class JoystickDevice : public InputDevice {};
+// A joystick's state record, whatever the device: six axes (-32768..32767), two sliders, four
+// point-of-view hats in hundredths of a degree clockwise from north (kHatCentred when centred or absent)
+// and 32 buttons (kJoystickButtonPressed while pressed).
+struct JoystickDeviceState {
+    int32_t lX = 0, lY = 0, lZ = 0;
+    int32_t lRx = 0, lRy = 0, lRz = 0;
+    int32_t sliders[2] = {};
+    uint32_t pointOfView[4] = {};
+    uint8_t buttons[32] = {};
+};
+static_assert(sizeof(JoystickDeviceState) == 80);
+
+constexpr uint32_t kHatCentred = 0xFFFFFFFF;
+constexpr uint8_t kJoystickButtonPressed = 0x80;
+// The strongest constant force, and the force feedback's direction range on each axis.
+constexpr int32_t kForceMagnitudeMax = 10000;
+constexpr int32_t kForceDirectionMax = 32767;
+
+class JoystickDevice : public InputDevice {
+  public:
+    // Polls the device and fills the record. False once the device has been unplugged.
+    virtual bool GetDeviceState(JoystickDeviceState& state) = 0;
+    // "device name, product name".
+    virtual std::string Name() = 0;
+    // Equal for the same pad when it is unplugged and plugged in again; empty when unknown.
+    virtual std::string Identity() = 0;
+    virtual bool Attached() = 0;
+
+    // Force feedback: a real force effect, or the pad's rumble motors when it only has those.
+    virtual bool HasForceFeedback() = 0;
+    // Stops every force the device is playing.
+    virtual void ResetForces() = 0;
+    // Plays a constant force once for durationMs (> 0): direction (x, y) each in
+    // -kForceDirectionMax..kForceDirectionMax, pointing where the force comes from, magnitude
+    // 0..kForceMagnitudeMax.
+    virtual void StartConstantForce(int32_t durationMs, int32_t directionX, int32_t directionY,
+                                    int32_t magnitude) = 0;
+};
 
 class InputDeviceSystem {
   public:
@@ -73,6 +110,11 @@ class InputDeviceSystem {
     // Null when the device cannot be created.
     virtual std::unique_ptr<KeyboardDevice> CreateKeyboard() = 0;
     virtual std::unique_ptr<MouseDevice> CreateMouse() = 0;
+    // The next attached joystick that this system has not created yet, in the system's order; null when
+    // there is none. A device is offered once: one that was dropped is not offered again.
+    virtual std::unique_ptr<JoystickDevice> CreateNextJoystick() = 0;
+    // True once after joysticks were plugged in (or were found at start-up) since the last call.
+    virtual bool JoysticksArrived() = 0;
 };
 
 // Virtual-key codes of the mouse buttons, as the desktop reports them in its key state.

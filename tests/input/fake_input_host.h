@@ -156,6 +156,8 @@ class FakeInputHost final : public platform::InputHost {
             host_.mouse.created = true;
             return std::make_unique<Mouse>(host_);
         }
+        std::unique_ptr<platform::JoystickDevice> CreateNextJoystick() override { return nullptr; }
+        bool JoysticksArrived() override { return false; }
 
       private:
         FakeInputHost& host_;
