@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/trace_line.h"
+#include "core/wait_commands.h"
 #include "core/window_commands.h"
 #include "ext/dll_functions.h"
 #include "ext/programs.h"

@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
+#include "platform/terminal.h"
 
 uint8_t autoPause = 0;
 uint8_t escapeEndsProgram = 1;
@@ -30,3 +31,5 @@ void SetScreenMode(RtNumber width, RtNumber height, RtNumber fullScreen) {
     FollowRendererWindow();
     for (int i = 0; i < kSettlingFrames; ++i) PresentFrame();
 }
+
+void OpenConsole() { platform::UseStartingTerminal(); }

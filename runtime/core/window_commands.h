@@ -15,3 +15,6 @@ void SetAutoPause(RtNumber on);
 void SetEscapeEndsProgram(RtNumber on);
 RtNumber GetWindowHandle();
 void SetScreenMode(RtNumber width, RtNumber height, RtNumber fullScreen);
+// The console is the terminal the program was started from: standard output becomes line-buffered, and a
+// program whose standard input and output are both elsewhere reads and writes that terminal instead.
+void OpenConsole();

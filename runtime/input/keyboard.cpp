@@ -87,6 +87,13 @@ bool KeyIsDown(InputState& state, int code) {
     return CurrentInputHost().GetAsyncKeyState(state.keyMap[key]) != 0;
 }
 
+bool KeyDownOrPending(const InputState& state, int code) {
+    const int key = code & 0xFF;
+    if (state.keyboardDevice) return (state.keyStates[key] & (platform::kKeyHeld | kPressedSinceTest)) != 0;
+    // Without the device the state read is the desktop's, by virtual key.
+    return (state.keyStates[state.keyMap[key]] & platform::kKeyHeld) != 0;
+}
+
 bool KeyDownInFrame(const InputState& state, int code) {
     const int key = code & 0xFF;
     if (state.keyboardDevice) return (state.keyStates[key] & (platform::kKeyHeld | kDownSinceFrame)) != 0;

@@ -8,6 +8,9 @@ void ReadKeyboard(InputState& state);
 // The key-down test of IsKeyDown on the state already read (no new keyboard read). Codes use their low 8
 // bits. A key pressed since its last test counts once even when it is up again, so the test uses that up.
 bool KeyIsDown(InputState& state, int code);
+// Down now or pressed since its last test, on the state already read; unlike KeyIsDown it leaves the press
+// for the next test, so a reader that only looks does not take a tap from one that acts on it.
+bool KeyDownOrPending(const InputState& state, int code);
 // The frame's own test (Escape, Alt+F4) on the state already read: down when the key was down at any time
 // since the frame's test last ran, however short the press. It leaves the presses pending for KeyIsDown.
 bool KeyDownInFrame(const InputState& state, int code);

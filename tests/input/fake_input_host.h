@@ -55,6 +55,10 @@ class FakeInputHost final : public platform::InputHost {
     bool pressedSinceSnapshot[256] = {};
     platform::MouseDeviceState pendingMouse;  // motion summed since the last read; a read takes it
     bool mouseStateReadFails = false;
+    // Runs at every keyboard device read, before it, so a test can script what happens while a command
+    // waits; reads counts them.
+    std::function<void(int read)> onKeyboardRead;
+    int keyboardReads = 0;
 
     // Desktop.
     platform::CursorPoint cursor;
@@ -116,6 +120,8 @@ class FakeInputHost final : public platform::InputHost {
       public:
         Keyboard(FakeInputHost& host) : FakeDevice(host.keyboard), host_(host) {}
         bool GetDeviceState(uint8_t (&keys)[256]) override {
+            ++host_.keyboardReads;
+            if (host_.onKeyboardRead) host_.onKeyboardRead(host_.keyboardReads);
             if (!script_.acquired) return false;
             for (int code = 0; code < 256; ++code) {
                 keys[code] = host_.deviceKeys[code] |
