@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end cases: a real program in a real X window, driven with xdotool.
 # usage: e2e.sh <case> <zephyrine> <escape-off program> <x-close-window> <screen-mode program>
-#               <typed-text program>
+#               <typed-text program> <wait-key program>
 set -uo pipefail
-case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6
+case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6 wait_key=${7:-}
 
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
@@ -214,6 +214,21 @@ case $case_name in
         stop_own_display
         expect_end 1 2
         grep -q 'connection to the X display was lost' "$work/err" || fail "the loss is not named"
+        ;;
+    wait_key)
+        # A wait for a key goes on until a key is typed, and Escape during a wait ends the program.
+        start "$wait_key"
+        wait_output() { for _ in $(seq 1 50); do grep -q "^$1\$" "$work/out" && return 0; sleep 0.1; done; return 1; }
+        wait_output "waiting 1" || fail "the program did not start waiting"
+        sleep 0.5
+        grep -q '^returned' "$work/out" && fail "the wait returned without a key"
+        tap a
+        wait_output "returned 1" || fail "the wait did not return after a typed key"
+        wait_output "waiting 2" || fail "the program did not wait again"
+        sleep 0.2
+        tap Escape
+        expect_clean_end
+        grep -q '^returned 2' "$work/out" && fail "Escape ended the wait instead of the program"
         ;;
     *)
         fail "unknown case"
