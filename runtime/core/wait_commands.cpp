@@ -30,7 +30,7 @@ bool MouseChanged() {
     return true;
 }
 
-bool AxisPushed(int32_t axis) { return std::fabs(std::clamp(axis / 32767.0, -1.0, 1.0)) > kAxisPushed; }
+bool AxisPushed(int32_t axis) { return std::fabs(ScaledJoystickAxis(axis)) > kAxisPushed; }
 
 bool JoystickUsed(const JoystickState& joystick) {
     if (std::any_of(std::begin(joystick.buttons), std::end(joystick.buttons), [](uint8_t b) { return b; }))

@@ -49,6 +49,8 @@ platform::JoystickDevice* JoystickAt(InputState& state, int index) {
 
 }  // namespace
 
+double ScaledJoystickAxis(int32_t axis) { return std::clamp(axis / 32767.0, -1.0, 1.0); }
+
 JoystickState IdleJoystickState() {
     JoystickState state;
     std::fill(std::begin(state.pointOfView), std::end(state.pointOfView), platform::kHatCentred);

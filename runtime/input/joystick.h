@@ -9,6 +9,9 @@
 // The state record every joystick read fills (80 bytes: axes, sliders, hats, buttons).
 using JoystickState = platform::JoystickDeviceState;
 
+// An axis of the record as -1..1 (full scale 32767, clamped).
+double ScaledJoystickAxis(int32_t axis);
+
 // A record with nothing pressed: axes at rest, hats centred, buttons up.
 JoystickState IdleJoystickState();
 

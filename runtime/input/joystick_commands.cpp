@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr RtNumber kAxisFullScale = 32767;
 constexpr RtNumber kStateAxisStep = 30000;
 
 constexpr uint32_t kHatNorth = 0, kHatEast = 9000, kHatSouth = 18000, kHatWest = 27000;
@@ -18,16 +17,14 @@ JoystickState Read(RtNumber joystick) {
     return state;
 }
 
-RtNumber Scaled(int32_t axis) { return std::clamp(axis / kAxisFullScale, -1.0, 1.0); }
-
 }  // namespace
 
-RtNumber GetJoystickX(RtNumber joystick) { return Scaled(Read(joystick).lX); }
-RtNumber GetJoystickY(RtNumber joystick) { return Scaled(Read(joystick).lY); }
-RtNumber GetJoystickZ(RtNumber joystick) { return Scaled(Read(joystick).lZ); }
-RtNumber GetJoystickRX(RtNumber joystick) { return Scaled(Read(joystick).lRx); }
-RtNumber GetJoystickRY(RtNumber joystick) { return Scaled(Read(joystick).lRy); }
-RtNumber GetJoystickRZ(RtNumber joystick) { return Scaled(Read(joystick).lRz); }
+RtNumber GetJoystickX(RtNumber joystick) { return ScaledJoystickAxis(Read(joystick).lX); }
+RtNumber GetJoystickY(RtNumber joystick) { return ScaledJoystickAxis(Read(joystick).lY); }
+RtNumber GetJoystickZ(RtNumber joystick) { return ScaledJoystickAxis(Read(joystick).lZ); }
+RtNumber GetJoystickRX(RtNumber joystick) { return ScaledJoystickAxis(Read(joystick).lRx); }
+RtNumber GetJoystickRY(RtNumber joystick) { return ScaledJoystickAxis(Read(joystick).lRy); }
+RtNumber GetJoystickRZ(RtNumber joystick) { return ScaledJoystickAxis(Read(joystick).lRz); }
 
 RtNumber GetJoystickHatX(RtNumber joystick) {
     const uint32_t hat = Read(joystick).pointOfView[0];

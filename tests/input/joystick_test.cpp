@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/wait_commands.h"
 #include "input/input_state.h"
 #include "input/joystick.h"
 #include "input/joystick_commands.h"
@@ -275,6 +276,37 @@ TEST_F(JoystickTest, AForceForAPadWithoutForceFeedbackOrANumberOutsideTheTableDo
     const std::vector<Rumble> before = rumbling.rumbles;
     for (const RtNumber number : {1.0, 2.0, -1.0, 10.0, 1e10}) PlayJoystickForce(number, 1000, 1, 1);
     EXPECT_EQ(rumbling.rumbles, before);
+}
+
+TEST_F(JoystickTest, AWaitForInputSeesButtonsStraightHatsAndStickAxesPushedPastATenth) {
+    VirtualPad& first = Plug("First Pad");
+    Plug("Second Pad");
+    Start();
+    const struct {
+        const char* what;
+        int axis;  // -1: none
+        Sint16 value;
+        Uint8 hat;
+        bool button;
+        bool seen;
+    } cases[] = {
+        {"nothing", -1, 0, SDL_HAT_CENTERED, false, false},
+        {"button", -1, 0, SDL_HAT_CENTERED, true, true},
+        {"x past a tenth", 0, 3277, SDL_HAT_CENTERED, false, true},
+        {"x within a tenth", 0, -3276, SDL_HAT_CENTERED, false, false},
+        {"y", 1, -3277, SDL_HAT_CENTERED, false, true},
+        {"z", 2, 32767, SDL_HAT_CENTERED, false, true},
+        {"rx is not looked at", 3, 32767, SDL_HAT_CENTERED, false, false},
+        {"hat down", -1, 0, SDL_HAT_DOWN, false, true},
+        {"hat diagonal", -1, 0, SDL_HAT_LEFTUP, false, false},
+    };
+    InputArrived(state);  // the mouse as it is
+    for (const auto& c : cases) {
+        for (int axis = 0; axis < 6; ++axis) first.Axis(axis, axis == c.axis ? c.value : 0);
+        first.Hat(c.hat);
+        first.Button(3, c.button);
+        EXPECT_EQ(InputArrived(state), c.seen) << c.what;
+    }
 }
 
 TEST(JoystickWithoutDevices, CommandsWithoutAnInputObjectGiveNothing) {
