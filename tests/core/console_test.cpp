@@ -45,8 +45,6 @@ struct Terminal {
     }
 };
 
-void Redirect(int fd, int to) { dup2(to, fd); }
-
 TEST(OpenConsole, AProgramWithoutTerminalStreamsUsesTheTerminalItWasStartedFrom) {
     Terminal terminal;
     ASSERT_FALSE(terminal.slaveName.empty());
@@ -56,8 +54,8 @@ TEST(OpenConsole, AProgramWithoutTerminalStreamsUsesTheTerminalItWasStartedFrom)
     if (child == 0) {
         terminal.BecomeControlling();
         const int nothing = open("/dev/null", O_RDWR);
-        Redirect(STDIN_FILENO, nothing);
-        Redirect(STDOUT_FILENO, nothing);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
         std::printf("before\n");
         OpenConsole();
         std::printf("hello\n");  // line-buffered: no flush needed
@@ -94,8 +92,8 @@ TEST(OpenConsole, StreamsElsewhereStayButOutputIsLineBuffered) {
             } else {
                 setsid();
             }
-            Redirect(STDIN_FILENO, in);
-            Redirect(STDOUT_FILENO, output[1]);
+            dup2(in, STDIN_FILENO);
+            dup2(output[1], STDOUT_FILENO);
             OpenConsole();
             std::printf("line\n");
             pause();  // never flushes on its own
