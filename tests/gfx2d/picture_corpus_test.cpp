@@ -47,6 +47,22 @@ bool SamePixels(const ImageBuffer& a, const ImageBuffer& b) {
            std::equal(a.pixels.get(), a.pixels.get() + a.width * a.height * 4, b.pixels.get());
 }
 
+struct Probe {
+    int32_t x, y;
+    Rgba colour;
+};
+
+// Checks a few known pixels of `reference` and that each of `same` decodes to exactly its pixels.
+void ExpectPicture(bool (*read)(ImageBuffer&, const char*, uint32_t), const fs::path& suite,
+                   const char* reference, const std::vector<Probe>& probes,
+                   const std::vector<const char*>& same) {
+    const ImageBuffer picture = Load(read, suite / reference);
+    for (const Probe& p : probes) {
+        EXPECT_EQ(PixelAt(picture, p.x, p.y), p.colour) << reference << " at " << p.x << ", " << p.y;
+    }
+    for (const char* other : same) EXPECT_TRUE(SamePixels(Load(read, suite / other), picture)) << other;
+}
+
 TEST(PictureSuites, BmpFilesLoadOrAreRefused) {
     const fs::path suite = SuiteFolder("bmpsuite");
     if (!fs::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
@@ -92,23 +108,16 @@ TEST(PictureSuites, BmpFilesLoadOrAreRefused) {
         }
     }
 
-    const ImageBuffer rgb = Load(ReadBmpImage, suite / "g/rgb24.bmp");
-    EXPECT_EQ(PixelAt(rgb, 126, 0), (Rgba{159, 159, 189, 255}));
-    EXPECT_EQ(PixelAt(rgb, 0, 63), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(PixelAt(rgb, 126, 63), (Rgba{96, 96, 126, 255}));
-    // The same picture stored in other ways; a 32-bit file's fourth byte never turns into alpha.
-    for (const char* same : {"g/rgb24pal.bmp", "g/rgb32.bmp", "g/rgb32bfdef.bmp", "q/rgb24largepal.bmp",
-                             "q/rgb24lprof.bmp", "q/rgb32fakealpha.bmp"}) {
-        EXPECT_TRUE(SamePixels(Load(ReadBmpImage, suite / same), rgb)) << same;
-    }
-
+    ExpectPicture(ReadBmpImage, suite, "g/rgb24.bmp",
+                  {{0, 0, {255, 0, 0, 255}}, {126, 0, {159, 159, 189, 255}}, {126, 63, {96, 96, 126, 255}}},
+                  // The same picture stored in other ways; a 32-bit file's fourth byte never becomes alpha.
+                  {"g/rgb24pal.bmp", "g/rgb32.bmp", "g/rgb32bfdef.bmp", "q/rgb24largepal.bmp",
+                   "q/rgb24lprof.bmp", "q/rgb32fakealpha.bmp"});
+    ExpectPicture(ReadBmpImage, suite, "g/pal8.bmp",
+                  {{0, 0, {255, 0, 0, 255}}, {126, 0, {153, 170, 204, 255}}, {126, 63, {102, 85, 102, 255}}},
+                  {"g/pal8-0.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp", "q/pal8offs.bmp", "q/pal8os2v2-40sz.bmp",
+                   "q/pal8oversizepal.bmp"});
     const ImageBuffer indexed = Load(ReadBmpImage, suite / "g/pal8.bmp");
-    EXPECT_EQ(PixelAt(indexed, 126, 0), (Rgba{153, 170, 204, 255}));
-    EXPECT_EQ(PixelAt(indexed, 126, 63), (Rgba{102, 85, 102, 255}));
-    for (const char* same : {"g/pal8-0.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp", "q/pal8offs.bmp",
-                             "q/pal8os2v2-40sz.bmp", "q/pal8oversizepal.bmp"}) {
-        EXPECT_TRUE(SamePixels(Load(ReadBmpImage, suite / same), indexed)) << same;
-    }
     // Stored top-down, read as bottom-up: the same picture upside down.
     const ImageBuffer flipped = Load(ReadBmpImage, suite / "g/pal8topdown.bmp");
     EXPECT_EQ(PixelAt(flipped, 0, 63), PixelAt(indexed, 0, 0));
@@ -147,33 +156,26 @@ TEST(PictureSuites, PngFilesLoadOrAreRefused) {
         }
     }
 
-    struct Probe {
-        const char* file;
-        int32_t x, y;
-        Rgba colour;
-    };
-    for (const Probe& p : std::vector<Probe>{{"basn2c08.png", 0, 0, {255, 255, 255, 255}},
-                                             {"basn2c08.png", 31, 0, {255, 255, 224, 255}},
-                                             {"basn2c08.png", 16, 8, {255, 239, 255, 255}},
-                                             {"basn2c08.png", 0, 31, {31, 31, 31, 255}},
-                                             {"basn0g08.png", 5, 3, {101, 101, 101, 255}},
-                                             {"basn0g08.png", 31, 31, {3, 3, 3, 255}},
-                                             {"basn3p08.png", 10, 20, {255, 255, 68, 255}},
-                                             {"basn6a08.png", 0, 0, {255, 0, 8, 0}},
-                                             {"basn6a08.png", 20, 10, {192, 255, 6, 164}}}) {
-        EXPECT_EQ(PixelAt(Load(ReadPngImage, suite / p.file), p.x, p.y), p.colour) << p.file;
-    }
+    ExpectPicture(ReadPngImage, suite, "basn2c08.png",
+                  {{0, 0, {255, 255, 255, 255}},
+                   {31, 0, {255, 255, 224, 255}},
+                   {16, 8, {255, 239, 255, 255}},
+                   {0, 31, {31, 31, 31, 255}}},
+                  {});
+    ExpectPicture(ReadPngImage, suite, "basn0g08.png",
+                  {{5, 3, {101, 101, 101, 255}}, {31, 31, {3, 3, 3, 255}}}, {});
+    ExpectPicture(ReadPngImage, suite, "basn3p08.png", {{10, 20, {255, 255, 68, 255}}}, {});
+    ExpectPicture(ReadPngImage, suite, "basn6a08.png", {{0, 0, {255, 0, 8, 0}}, {20, 10, {192, 255, 6, 164}}},
+                  {});
+    // Compression levels do not change pixels.
+    ExpectPicture(ReadPngImage, suite, "z00n2c08.png", {}, {"z03n2c08.png", "z06n2c08.png", "z09n2c08.png"});
 
-    // Interlaced pictures match their plain twins, and compression levels do not change pixels.
+    // Interlaced pictures match their plain twins.
     for (const std::string& name : files) {
         if (name.size() < 4 || name[3] != 'i' || name[0] == 'x' || name.substr(4, 2) == "4a") continue;
         std::string twin = name;
         twin[3] = 'n';
         EXPECT_TRUE(SamePixels(Load(ReadPngImage, suite / name), Load(ReadPngImage, suite / twin))) << name;
-    }
-    const ImageBuffer level0 = Load(ReadPngImage, suite / "z00n2c08.png");
-    for (const char* same : {"z03n2c08.png", "z06n2c08.png", "z09n2c08.png"}) {
-        EXPECT_TRUE(SamePixels(Load(ReadPngImage, suite / same), level0)) << same;
     }
 }
 
