@@ -3,6 +3,7 @@
 #include <cstring>
 
 PictureSource::PictureSource(const char* path) : fromFile_(true) {
+    if (!path) return;
     file_ = platform::File::Open(path, platform::FileOpenOptions{});
     if (file_.IsOpen()) size_ = file_.Size();
 }

@@ -363,6 +363,8 @@ TEST(PictureFiles, PathsOpenOnlyRegularFiles) {
         EXPECT_FALSE(ReadPngImage(image, path.c_str(), kSpriteKey)) << path;
         ExpectEmpty(image);
     }
+    EXPECT_FALSE(ReadBmpImage(image, nullptr, kSpriteKey));
+    EXPECT_FALSE(ReadPngImage(image, nullptr, kSpriteKey));
 }
 
 }  // namespace
