@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "gfx2d/bmp_image.h"
@@ -48,16 +49,24 @@ bool DecodePicture(ImageBuffer& image, const char* path, uint32_t colourKey) {
 
 bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t& texture,
                    uint32_t* mipmappedTexture, bool normalMap, bool nearest) {
+    // No context answers 0: there is nothing to upload into.
     const int32_t maxSize = MaxTextureSize();
-    if (w == 0) w = image.width - x;
-    if (h == 0) h = image.height - y;
-    if (w < 1 || h < 1) return false;
-    w = std::min(w, maxSize);
-    h = std::min(h, maxSize);
+    if (maxSize < 1) return false;
+    // Widened: a grab's area can start anywhere a game puts it.
+    int64_t areaWidth = w == 0 ? int64_t{image.width} - x : w;
+    int64_t areaHeight = h == 0 ? int64_t{image.height} - y : h;
+    if (areaWidth < 1 || areaHeight < 1) return false;
+    w = static_cast<int32_t>(std::min<int64_t>(areaWidth, maxSize));
+    h = static_cast<int32_t>(std::min<int64_t>(areaHeight, maxSize));
     const int32_t textureWidth = TextureSide(w);
     const int32_t textureHeight = TextureSide(h);
 
-    std::vector<uint8_t> pixels = PadToTexture(image, x, y, w, h, textureWidth, textureHeight);
+    std::vector<uint8_t> pixels;
+    try {
+        pixels = PadToTexture(image, x, y, w, h, textureWidth, textureHeight);
+    } catch (const std::bad_alloc&) {
+        return false;  // the old texture stays as it was
+    }
     if (!nearest) BleedIntoTransparentPixels(pixels.data(), textureWidth, textureHeight);
 
     SetUnpackState();
@@ -105,4 +114,63 @@ bool LoadSpriteImage(VavaDARazuruvo& renderer, int32_t slot, const char* path, u
     sprite.width = static_cast<int16_t>(image.width);
     sprite.height = static_cast<int16_t>(image.height);
     return true;
+}
+
+bool LoadBackgroundSet(VavaDARazuruvo& renderer, int32_t set, const char* path) {
+    if (set < 0 || set >= kBackgroundSetCount) return false;
+    ImageBuffer image;
+    if (!DecodePicture(image, path, kNoColourKey) || image.width == 0 || image.height == 0) return false;
+    const int32_t tile = std::min(MaxTextureSize(), 512);
+    renderer.ClearBackgroundSet(set);
+    if (tile < 1) return false;
+    const int32_t across = (image.width + tile - 1) / tile;
+    const int32_t down = (image.height + tile - 1) / tile;
+    // The set's tables end at 64 tiles each way; a tiny GL texture limit could need more.
+    if (across > kBackgroundTiles || down > kBackgroundTiles) return false;
+
+    BackgroundSet& background = renderer.backgroundSets[set];
+    for (int32_t r = 0; r < down; ++r) {
+        for (int32_t c = 0; c < across; ++c) {
+            uint32_t texture = 0;
+            const bool uploaded =
+                UploadTexture(image, c * tile, r * tile, tile, tile, texture, nullptr, false, false);
+            background.tileTexture[c][r] = static_cast<int32_t>(texture);
+            // Counted before a failure is handled, so clearing the set deletes every tile made so far.
+            background.tilesAcross = std::max(background.tilesAcross, c + 1);
+            background.tilesDown = r + 1;
+            if (!uploaded) {
+                renderer.ClearBackgroundSet(set);
+                return false;
+            }
+            background.tileTextureWidth[c][r] = tile;
+            background.tileTextureHeight[c][r] = tile;
+            background.tileWidth[c][r] = tile;
+            background.tileHeight[c][r] = tile;
+        }
+    }
+    return true;
+}
+
+const uint8_t* GetCollisionMask(VavaDARazuruvo& renderer, int32_t slot) {
+    if (slot < 0 || slot >= kSpriteSlotCount) return nullptr;
+    if (renderer.collisionMasks[slot]) return renderer.collisionMasks[slot];
+    const SpriteRecord& sprite = renderer.sprites[slot];
+    if (sprite.texture == 0 || sprite.textureWidth <= 0 || sprite.textureHeight <= 0) return nullptr;
+    const size_t bytes = static_cast<size_t>(sprite.textureWidth) * static_cast<size_t>(sprite.textureHeight);
+    auto* mask = new (std::nothrow) uint8_t[bytes]();
+    if (!mask) return nullptr;
+
+    // The read must not disturb what drawing has bound, and its rows must not be padded: a texture two
+    // texels wide would otherwise get rows of four bytes, written past the mask.
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glBindTexture(GL_TEXTURE_2D, sprite.texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, mask);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    renderer.collisionMasks[slot] = mask;
+    return mask;
 }
