@@ -16,11 +16,16 @@ constexpr int32_t kFloatsPerVertex = 8;  // x, y, s, t, red, green, blue, alpha
 
 bool ReservePolygonVertices(int32_t needed) {
     PolygonVertexArray& array = polygonVertices;
-    if (needed < array.capacity) return true;
     if (needed > kMostPolygonVertices) return false;
-    const int32_t capacity = needed <= array.minimumCapacity
-                                 ? array.minimumCapacity
-                                 : array.growthStep * (needed / array.growthStep + 1);
+    if (needed < array.capacity) return true;
+    // Steps of 128 past 512, but at least half as much again: steps of a fixed size would copy a long
+    // fan over and over, in time growing with the square of its length.
+    const int32_t step = array.growthStep;
+    const int32_t stepped =
+        needed <= array.minimumCapacity ? array.minimumCapacity : step * (needed / step + 1);
+    const int64_t larger = (int64_t{array.capacity} + array.capacity / 2 + step - 1) / step * step;
+    const auto capacity =
+        static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(stepped, larger), kMostPolygonVertices + 1));
     auto* vertices = new (std::nothrow) float[static_cast<size_t>(capacity) * kFloatsPerVertex];
     if (!vertices) return false;
     if (array.count > 0) {
@@ -79,6 +84,12 @@ void EndPolygon() {
     if (array.count > 0) {
         const GLsizei stride = kFloatsPerVertex * sizeof(float);
         const bool textured = array.slot >= 0;
+        // The fan may be drawn again after the texturing this function turns on at its end.
+        if (textured) {
+            glEnable(GL_TEXTURE_2D);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(2, GL_FLOAT, stride, array.vertices);
         if (textured) {

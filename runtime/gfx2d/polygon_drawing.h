@@ -19,6 +19,7 @@ void AddPolygonVertex(RtNumber x, RtNumber y, RtNumber u, RtNumber v, RtNumber c
 // Draws the fan. The vertices are kept: more added after this extend the same fan.
 void EndPolygon();
 
-// Room for `needed` vertices in the process's polygon array, grown in steps of 128 from 512, keeping
-// the vertices. False, with the array unchanged, past kMostPolygonVertices or when memory runs out.
+// Room for `needed` vertices in the process's polygon array: at least 512, past that in steps of 128 and
+// by at least half the capacity, keeping the vertices. False, with the array unchanged, past
+// kMostPolygonVertices or when memory runs out.
 bool ReservePolygonVertices(int32_t needed);

@@ -131,9 +131,13 @@ bool LoadBackgroundSet(VavaDARazuruvo& renderer, int32_t set, const char* path) 
     BackgroundSet& background = renderer.backgroundSets[set];
     for (int32_t r = 0; r < down; ++r) {
         for (int32_t c = 0; c < across; ++c) {
+            // Edge tiles hold only the picture's part, so drawing the set covers the picture and no more:
+            // a full-size tile would paint its transparent padding, and the edge colours bled into it, too.
+            const int32_t tileWidth = std::min(tile, image.width - c * tile);
+            const int32_t tileHeight = std::min(tile, image.height - r * tile);
             uint32_t texture = 0;
-            const bool uploaded =
-                UploadTexture(image, c * tile, r * tile, tile, tile, texture, nullptr, false, false);
+            const bool uploaded = UploadTexture(image, c * tile, r * tile, tileWidth, tileHeight, texture,
+                                                nullptr, false, false);
             background.tileTexture[c][r] = static_cast<int32_t>(texture);
             // Counted before a failure is handled, so clearing the set deletes every tile made so far.
             background.tilesAcross = std::max(background.tilesAcross, c + 1);
@@ -142,10 +146,10 @@ bool LoadBackgroundSet(VavaDARazuruvo& renderer, int32_t set, const char* path) 
                 renderer.ClearBackgroundSet(set);
                 return false;
             }
-            background.tileTextureWidth[c][r] = tile;
-            background.tileTextureHeight[c][r] = tile;
-            background.tileWidth[c][r] = tile;
-            background.tileHeight[c][r] = tile;
+            background.tileTextureWidth[c][r] = TextureSide(tileWidth);
+            background.tileTextureHeight[c][r] = TextureSide(tileHeight);
+            background.tileWidth[c][r] = tileWidth;
+            background.tileHeight[c][r] = tileHeight;
         }
     }
     return true;

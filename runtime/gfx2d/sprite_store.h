@@ -23,10 +23,10 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, in
 bool LoadSpriteImage(VavaDARazuruvo& renderer, int32_t slot, const char* path, uint32_t colourKey,
                      bool normalMap);
 
-// Loads the BMP or PNG picture at `path` into background set `set`, cut into square tiles of
-// min(largest texture, 512) pixels; no colour is keyed out. False for a set out of range or a file that is
-// no readable picture (the set is left as it was), and, with the set emptied, for a picture needing more
-// than 64 tiles either way or a failed upload.
+// Loads the BMP or PNG picture at `path` into background set `set`, cut into tiles of min(largest
+// texture, 512) pixels square, smaller at the picture's right and bottom edges; no colour is keyed out. False
+// for a set out of range or a file that is no readable picture (the set is left as it was), and, with the set
+// emptied, for a picture needing more than 64 tiles either way or a failed upload.
 bool LoadBackgroundSet(VavaDARazuruvo& renderer, int32_t set, const char* path);
 
 // The alpha channel of a slot's texture, one byte per texel, texture width × texture height bytes with
