@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -136,6 +137,18 @@ GLint TextureParameter(GLuint name, GLenum parameter) {
 bool Near(Rgb a, Rgb b, int tolerance = 2) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
+}
+
+struct PixelCheck {
+    int x, y;
+    Rgb colour;
+};
+
+void ExpectPixels(const VavaDARazuruvo& renderer, std::initializer_list<PixelCheck> checks) {
+    for (const PixelCheck& check : checks) {
+        EXPECT_EQ(ReadPixel(renderer, check.x, check.y), check.colour)
+            << "pixel " << check.x << "," << check.y;
+    }
 }
 
 std::string Show(Rgb c) {
@@ -407,13 +420,13 @@ TEST(DrawSprite, RoundsThePositionUp) {
     RendererPtr renderer = MakeDrawingRenderer();
     PutPicture(*renderer, 1, Picture(4, 4, WithAlpha(kRed)));
     DrawSprite(1, 10.2, 5);
-    EXPECT_EQ(ReadPixel(*renderer, 10, 6), kBlack);
-    EXPECT_EQ(ReadPixel(*renderer, 11, 6), kRed);
-    EXPECT_EQ(ReadPixel(*renderer, 14, 6), kRed);
-    EXPECT_EQ(ReadPixel(*renderer, 15, 6), kBlack);
-    EXPECT_EQ(ReadPixel(*renderer, 11, 4), kBlack);
-    EXPECT_EQ(ReadPixel(*renderer, 11, 8), kRed);
-    EXPECT_EQ(ReadPixel(*renderer, 11, 9), kBlack);
+    ExpectPixels(*renderer, {{10, 6, kBlack},
+                             {11, 6, kRed},
+                             {14, 6, kRed},
+                             {15, 6, kBlack},
+                             {11, 4, kBlack},
+                             {11, 8, kRed},
+                             {11, 9, kBlack}});
 }
 
 TEST(DrawStretchedSprite, NegativeSizesMirror) {
@@ -472,30 +485,26 @@ TEST(DrawRotoZoomSprite, TurnsCounterClockwiseWithoutRounding) {
     PutPicture(*renderer, 1, image);
     DrawRotatedSprite(1, 10, 10, 90);
     // Now 2 wide and 4 tall, the right side up.
-    EXPECT_EQ(ReadPixel(*renderer, 11, 9), kGreen);
-    EXPECT_EQ(ReadPixel(*renderer, 12, 10), kGreen);
-    EXPECT_EQ(ReadPixel(*renderer, 11, 11), kRed);
-    EXPECT_EQ(ReadPixel(*renderer, 12, 12), kRed);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 11}, {13, 11}, {11, 8}, {11, 13}}) {
-        EXPECT_EQ(ReadPixel(*renderer, x, y), kBlack) << x << "," << y;
-    }
+    ExpectPixels(*renderer, {{11, 9, kGreen},
+                             {12, 10, kGreen},
+                             {11, 11, kRed},
+                             {12, 12, kRed},
+                             {10, 11, kBlack},
+                             {13, 11, kBlack},
+                             {11, 8, kBlack},
+                             {11, 13, kBlack}});
 
     // At x = 10.4 the picture spans 10.4 to 12.4: column 10 is covered, 12 is not (rounding would give
     // 11 to 12).
     glClear(GL_COLOR_BUFFER_BIT);
     PutPicture(*renderer, 2, Picture(2, 2, WithAlpha(kWhite)));
     DrawRotoZoomSprite(2, 10.4, 20, 0, 1);
-    EXPECT_EQ(ReadPixel(*renderer, 10, 20), kWhite);
-    EXPECT_EQ(ReadPixel(*renderer, 11, 21), kWhite);
-    EXPECT_EQ(ReadPixel(*renderer, 12, 20), kBlack);
+    ExpectPixels(*renderer, {{10, 20, kWhite}, {11, 21, kWhite}, {12, 20, kBlack}});
 
     // Zoom 2 about the centre (11.4, 21): 4 × 4 from 9.4 to 13.4.
     glClear(GL_COLOR_BUFFER_BIT);
     DrawRotoZoomSprite(2, 10.4, 20, 0, 2);
-    EXPECT_EQ(ReadPixel(*renderer, 8, 20), kBlack);
-    EXPECT_EQ(ReadPixel(*renderer, 9, 19), kWhite);
-    EXPECT_EQ(ReadPixel(*renderer, 12, 22), kWhite);
-    EXPECT_EQ(ReadPixel(*renderer, 13, 22), kBlack);
+    ExpectPixels(*renderer, {{8, 20, kBlack}, {9, 19, kWhite}, {12, 22, kWhite}, {13, 22, kBlack}});
 }
 
 TEST(DrawSpriteFrame, CountsFramesAcrossTheTextureWidth) {
@@ -748,13 +757,13 @@ TEST_F(SpriteFiles, LoadBackgroundDrawsTheTiledPicture) {
     EXPECT_EQ(set.tilesDown, 1);
     EXPECT_EQ(set.tileWidth[1][0], 88);
     EXPECT_EQ(set.tileTextureWidth[1][0], 128);
-    EXPECT_EQ(ReadPixel(*renderer, 0, 0), (Rgb{255, 0, 128}));
-    EXPECT_EQ(ReadPixel(*renderer, 511, 19), kRed);
-    EXPECT_EQ(ReadPixel(*renderer, 512, 0), kGreen);
-    EXPECT_EQ(ReadPixel(*renderer, 599, 19), kGreen);
     // Exactly the picture is covered: nothing past its right or bottom edge.
-    EXPECT_EQ(ReadPixel(*renderer, 600, 10), kBlack);
-    EXPECT_EQ(ReadPixel(*renderer, 300, 20), kBlack);
+    ExpectPixels(*renderer, {{0, 0, {255, 0, 128}},
+                             {511, 19, kRed},
+                             {512, 0, kGreen},
+                             {599, 19, kGreen},
+                             {600, 10, kBlack},
+                             {300, 20, kBlack}});
 
     // A missing file empties the set and clears the screen.
     LoadBackground(Missing().c_str());
