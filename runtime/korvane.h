@@ -1,6 +1,7 @@
 // Every command game code may call.
 #pragma once
 
+#include "audio/sound_commands.h"
 #include "base/end_program.h"
 #include "base/error_state.h"
 #include "base/number.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/sound_slots.h"
 #include "base/end_program.h"
 #include "base/error_log.h"
 #include "base/error_state.h"
@@ -40,7 +41,8 @@ void FollowRendererWindow() {
         platform::SetWindowTitle(window, windowTitle.CStr());
     }
     if (input) input->window = window;
-    // The sound device is bound to the window here.
+    // The sound device is not bound to the window: the audio device serves the program whichever window
+    // it shows.
 }
 
 std::string ProgramFolder(std::string_view programFile) {
@@ -122,7 +124,8 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     input = new InputState();
     ClearInput(*input);
 
-    // The sound device and its slot table are created here.
+    soundDevice = CreateSoundDevice();
+    soundSlots = CreateSoundSlotTable();
     networkState = CreateNetworkState();
     renderer3d = new Rodazoro3R(renderer2d);
 
@@ -132,7 +135,8 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
 
     InitInput(*input, mainWindow, instance, projectSettings.hideMousePointer != 0);
     SetFileDialogScreenSteps(LeaveScreenForDialog, ReenterScreenAfterDialog);
-    // Sound starts on the main window here.
+    // Without an audio device the game runs on silently: every load gives 0 and every shot -1.
+    InitSound(*soundDevice);
 
     platform::SetCurrentFolder(ProgramFolder(platform::ProgramFile()));
     // One lookup context serves every lookup; the program file itself is its archive.
@@ -190,7 +194,9 @@ void ShutdownRuntime() {
         input = nullptr;
     }
 
-    // The sound slot table and the sound device are released here, in that order.
+    // The slots first: they stop their voices before their samples go, then the device stops mixing.
+    ReleaseSoundSlotTable();
+    ReleaseSoundDevice(soundDevice);
     ReleaseNetworkState(networkState);
     ReleaseMediaLookup(mediaLookup);
 
