@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "audio/sound_slots.h"
 #include "base/settings.h"
 #include "core/frame.h"
 #include "core/startup.h"
@@ -28,6 +29,9 @@ class RuntimeTest : public ::testing::Test {
     static void SetUpTestSuite() {
         temp = new ScopedTempFolder();
         platform::AppendToFile(temp->Path() + "/ErrorLog.txt", "from an earlier run\r\n");
+        // Sound goes to a file, so start-up finds an audio device on any machine.
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (temp->Path() + "/sound.raw").c_str(), 1);
         projectSettings = ProjectSettings{};
         InitRuntime(nullptr, nullptr, "", kShowNormal, "Zephyrine");
     }
@@ -56,6 +60,11 @@ TEST_F(RuntimeTest, StartUpCreatesTheObjectsTitlesTheWindowAndStartsTheClock) {
     EXPECT_EQ(networkState->hostSocket, -1);
     EXPECT_EQ(networkState->clientSocket, -1);
     EXPECT_EQ(networkState->peerCount, 0);
+    ASSERT_NE(soundDevice, nullptr);
+    EXPECT_NE(soundDevice->mixer, nullptr);
+    EXPECT_EQ(soundDevice->samplesPerSecond, 22050);
+    ASSERT_NE(soundSlots, nullptr);
+    EXPECT_EQ(soundSlots[kSoundSlotCount - 1].bufferCount, 0);
     EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
     EXPECT_EQ(GetWindowHandle(), mainWindow);
     EXPECT_EQ(input->window, renderer2d->Window());
