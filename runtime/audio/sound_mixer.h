@@ -36,7 +36,7 @@ class SoundMixer {
         const int16_t* frames = nullptr;
         uint32_t frameCount = 0;
         uint32_t position = 0;
-        double gainLeft = 1, gainRight = 1;
+        float gainLeft = 1, gainRight = 1;
         bool playing = false;
     };
 
@@ -44,5 +44,5 @@ class SoundMixer {
 
     mutable std::mutex lock_;
     std::array<Voice, kVoiceCount> voices_{};
-    std::array<double, 2 * kBlockFrames> sums_{};
+    std::array<float, 2 * kBlockFrames> sums_{};
 };
