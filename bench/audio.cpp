@@ -134,7 +134,7 @@ void MixBaseline(benchmark::State& state) {
         for (PlainShot& shot : shots) {
             const uint32_t count = std::min<uint32_t>(kBlockFrames, shot.frameCount - shot.position);
             const int16_t* from = shot.frames + 2 * shot.position;
-            for (uint32_t i = 0; i < count; ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 sums[2 * i] += from[2 * i] * shot.left;
                 sums[2 * i + 1] += from[2 * i + 1] * shot.right;
             }

@@ -43,7 +43,7 @@ void SoundMixer::MixBlock(int16_t* samples, int frameCount) {
         const int16_t* from = voice.frames + 2 * static_cast<size_t>(voice.position);
         const float left = voice.gainLeft, right = voice.gainRight;
         float* sums = sums_.data();
-        for (uint32_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i) {
             sums[2 * i] += from[2 * i] * left;
             sums[2 * i + 1] += from[2 * i + 1] * right;
         }
@@ -52,9 +52,8 @@ void SoundMixer::MixBlock(int16_t* samples, int frameCount) {
     }
     for (int i = 0; i < sampleCount; ++i) {
         // floor(x + 0.5) within the 16-bit range, written so the loop needs no library call per sample.
-        const float shifted = std::clamp(sums_[i] + 0.5f, -32768.0f, 32767.0f);
-        auto whole = static_cast<int32_t>(shifted);
-        whole -= static_cast<float>(whole) > shifted ? 1 : 0;
-        samples[i] = static_cast<int16_t>(whole);
+        const float shifted = std::min(std::max(sums_[i] + 0.5f, -32768.0f), 32767.0f);
+        const auto whole = static_cast<int32_t>(shifted);
+        samples[i] = static_cast<int16_t>(whole - static_cast<int32_t>(static_cast<float>(whole) > shifted));
     }
 }
