@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/render_targets.h"
 #include "platform/clock.h"
 
 VavaDARazuruvo* renderer2d = nullptr;
@@ -88,18 +89,7 @@ void VavaDARazuruvo::ForgetAllTextures() {
     contextReady = ready;
 }
 
-void VavaDARazuruvo::EndRenderTarget() {
-    if (currentRenderTarget >= 0 && currentRenderTarget < kRenderTargetCount) {
-        const RenderTargetRecord& target = renderTargets[currentRenderTarget];
-        if (target.width && target.height && glEntryPoints.glBindFramebufferEXT) {
-            glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-            if (glEntryPoints.glBindRenderbufferEXT)
-                glEntryPoints.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-        }
-    }
-    SetupProjection(0, 0, 0, 0);
-    currentRenderTarget = -1;
-}
+void VavaDARazuruvo::EndRenderTarget() { FinishRenderTarget(*this); }
 
 void VavaDARazuruvo::SetupProjection(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) {

@@ -1,0 +1,183 @@
+#include "gfx2d/screen_grabs.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "gfx2d/primitives.h"
+#include "gfx2d/sprite_store.h"
+#include "gfx2d/texture_pixels.h"
+
+namespace {
+
+constexpr int32_t kSmallestGrabSide = 32;
+
+int32_t alphaBits = 0;
+// Pixels read back by grabs without destination alpha; grows to the largest grab, freed at exit.
+std::vector<uint8_t> grabScratch;
+
+// A new bound texture of w × h with undefined contents, filtered linearly and repeating.
+GLuint NewEmptyTexture(int32_t w, int32_t h) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return name;
+}
+
+void DeleteTexture(uint32_t& name) {
+    const GLuint old = name;
+    if (old) glDeleteTextures(1, &old);
+    name = 0;
+}
+
+// Makes `name` a bound texture of w × h, keeping it when it already has that size.
+void ProvideTexture(uint32_t& name, bool sizeFits, int32_t w, int32_t h) {
+    if (name && sizeFits) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        return;
+    }
+    DeleteTexture(name);
+    name = NewEmptyTexture(w, h);
+}
+
+// The colour the frame buffer stores for the sprite colour key, found by drawing it at (2, 2) of the
+// current viewport and putting that pixel back afterwards.
+uint32_t KeyAsShown(VavaDARazuruvo& renderer) {
+    const uint32_t key = renderer.spriteColourKey;
+    if (key == 0) return 0;
+    const int32_t x = renderer.viewportX + 2;
+    const int32_t y = renderer.viewportY + 2;
+    OpaqueDrawing opaque(renderer);
+    const uint32_t saved = ReadBackBufferPixel(renderer, x, y);
+    DrawPoint(renderer, 2, 2, key);
+    const uint32_t shown = ReadBackBufferPixel(renderer, x, y);
+    DrawPoint(renderer, 2, 2, saved);
+    return shown;
+}
+
+// Reads tw × th pixels from (x, bottom) into the scratch buffer as BGRA bytes, pixels showing the key
+// made transparent.
+void ReadKeyedPixels(VavaDARazuruvo& renderer, int32_t x, int32_t bottom, int32_t tw, int32_t th) {
+    const uint32_t key = KeyAsShown(renderer);
+    const size_t bytes = static_cast<size_t>(tw) * th * 4;
+    if (grabScratch.size() < bytes) grabScratch.resize(bytes);
+    std::fill_n(grabScratch.begin(), bytes, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(x, bottom, tw, th, GL_BGRA, GL_UNSIGNED_BYTE, grabScratch.data());
+    const uint8_t keyRed = key & 0xFF, keyGreen = (key >> 8) & 0xFF, keyBlue = (key >> 16) & 0xFF;
+    for (size_t at = 0; at < bytes; at += 4) {
+        uint8_t* pixel = &grabScratch[at];
+        if (pixel[0] == keyBlue && pixel[1] == keyGreen && pixel[2] == keyRed) pixel[3] = 0;
+    }
+}
+
+// The largest texture side a grab may use: GL's limit, and what the sprite table's sizes can hold.
+int32_t LargestGrabSide() { return std::min(MaxTextureSize(), kLargestPictureSide); }
+
+}  // namespace
+
+int32_t FrameBufferAlphaBits() {
+    if (alphaBits == 0) glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    return alphaBits;
+}
+
+void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h,
+                int32_t destinationAlphaBits) {
+    if (slot < 0 || slot >= kSpriteSlotCount || w < 1 || h < 1) return;
+    const int32_t largest = LargestGrabSide();
+    if (w > largest || h > largest) return;
+    const int32_t tw = std::max(kSmallestGrabSide, TextureSide(w));
+    const int32_t th = std::max(kSmallestGrabSide, TextureSide(h));
+    if (tw > largest || th > largest) return;
+
+    // Row 0 of the texture is the rectangle's bottom row, as in loaded pictures.
+    const int32_t bottom = renderer.height - y - h;
+    if (!destinationAlphaBits) ReadKeyedPixels(renderer, x, bottom, tw, th);
+
+    SpriteRecord& sprite = renderer.sprites[slot];
+    ProvideTexture(sprite.texture, sprite.textureWidth == tw && sprite.textureHeight == th, tw, th);
+    // A mipmapped copy would still show the picture from before the grab.
+    DeleteTexture(sprite.mipmappedTexture);
+    if (destinationAlphaBits) {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, bottom, w, h);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_BGRA, GL_UNSIGNED_BYTE, grabScratch.data());
+    }
+    sprite.textureWidth = static_cast<int16_t>(tw);
+    sprite.textureHeight = static_cast<int16_t>(th);
+    sprite.width = static_cast<int16_t>(w);
+    sprite.height = static_cast<int16_t>(h);
+    // The collision mask of the old picture no longer fits; the next test makes a new one.
+    delete[] renderer.collisionMasks[slot];
+    renderer.collisionMasks[slot] = nullptr;
+}
+
+void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h) {
+    GrabSprite(renderer, slot, x, y, w, h, FrameBufferAlphaBits());
+}
+
+void GrabSprite(RtNumber slot, RtNumber x, RtNumber y, RtNumber width, RtNumber height) {
+    if (!renderer2d) return;
+    GrabSprite(*renderer2d, TruncateToInt(slot), TruncateToInt(x), TruncateToInt(y), TruncateToInt(width),
+               TruncateToInt(height));
+}
+
+void CopyScreenToSet(VavaDARazuruvo& renderer, int32_t set) {
+    if (set < 0 || set >= kBackgroundSetCount || renderer.width < 1 || renderer.height < 1) return;
+    // Tiles as large as the window needs, not as GL allows: a 16384² texture would take a gigabyte.
+    const int32_t side = std::min(MaxTextureSize(), TextureSide(std::max(renderer.width, renderer.height)));
+    if (side < 1) return;
+    const int32_t across = std::min(kBackgroundTiles, (renderer.width + side - 1) / side);
+    const int32_t down = std::min(kBackgroundTiles, (renderer.height + side - 1) / side);
+    BackgroundSet& background = renderer.backgroundSets[set];
+
+    // Tiles of an earlier, larger picture that the new grid leaves out.
+    for (int32_t c = 0; c < background.tilesAcross && c < kBackgroundTiles; ++c) {
+        for (int32_t r = 0; r < background.tilesDown && r < kBackgroundTiles; ++r) {
+            if (c < across && r < down) continue;
+            uint32_t name = static_cast<uint32_t>(background.tileTexture[c][r]);
+            DeleteTexture(name);
+            background.tileTexture[c][r] = 0;
+            background.tileTextureWidth[c][r] = background.tileTextureHeight[c][r] = 0;
+            background.tileWidth[c][r] = background.tileHeight[c][r] = 0;
+        }
+    }
+
+    for (int32_t r = 0; r < down; ++r) {
+        const int32_t top = r * side;
+        const int32_t th = std::min(side, renderer.height - top);
+        for (int32_t c = 0; c < across; ++c) {
+            const int32_t left = c * side;
+            const int32_t tw = std::min(side, renderer.width - left);
+            uint32_t name = static_cast<uint32_t>(background.tileTexture[c][r]);
+            ProvideTexture(
+                name, background.tileTextureWidth[c][r] == side && background.tileTextureHeight[c][r] == side,
+                side, side);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, left, renderer.height - top - th, tw, th);
+            background.tileTexture[c][r] = static_cast<int32_t>(name);
+            background.tileTextureWidth[c][r] = side;
+            background.tileTextureHeight[c][r] = side;
+            background.tileWidth[c][r] = tw;
+            background.tileHeight[c][r] = th;
+        }
+    }
+    background.tilesAcross = across;
+    background.tilesDown = down;
+}
+
+void GrabBackground() {
+    if (renderer2d) CopyScreenToSet(*renderer2d, 0);
+}
