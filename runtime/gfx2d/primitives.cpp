@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "gfx2d/render_targets.h"
+
 namespace {
 
 uint32_t ColourArgument(RtNumber colour) { return static_cast<uint32_t>(TruncateToInt(colour)); }
@@ -83,16 +85,14 @@ void DrawRect(RtNumber x, RtNumber y, RtNumber width, RtNumber height, RtNumber 
 }
 
 uint32_t ReadBackBufferPixel(const VavaDARazuruvo& renderer, int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= renderer.width || y >= renderer.height) return 0;
+    const int32_t height = DrawingHeight(renderer);
+    if (x < 0 || y < 0 || x >= renderer.width || y >= height) return 0;
     GLubyte pixel[4] = {};
-    // A framebuffer target has no back buffer; reads then come from the target.
-    const int32_t target = renderer.currentRenderTarget;
-    if (target < 0 || target >= kRenderTargetCount || !renderer.renderTargets[target].width) {
-        glReadBuffer(GL_BACK);
-    }
+    // A framebuffer target has no back buffer; reads come from the target then.
+    if (!DrawingIntoFramebuffer(renderer)) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(x, renderer.height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
     return pixel[0] | static_cast<uint32_t>(pixel[1]) << 8 | static_cast<uint32_t>(pixel[2]) << 16;
 }
 

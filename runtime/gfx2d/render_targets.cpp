@@ -80,6 +80,17 @@ bool CanUse(const VavaDARazuruvo& renderer, const RenderTargetRecord& target) {
 
 }  // namespace
 
+bool DrawingIntoFramebuffer(const VavaDARazuruvo& renderer) {
+    const int32_t current = renderer.currentRenderTarget;
+    return current >= 0 && current < kRenderTargetCount &&
+           DrawsThroughFramebuffer(renderer.renderTargets[current]);
+}
+
+int32_t DrawingHeight(const VavaDARazuruvo& renderer) {
+    if (!DrawingIntoFramebuffer(renderer)) return renderer.height;
+    return renderer.sprites[renderer.renderTargets[renderer.currentRenderTarget].slot].height;
+}
+
 void CreateRenderTarget(VavaDARazuruvo& renderer, int32_t n, int32_t slot, int32_t w, int32_t h) {
     if (n < 0 || n >= kRenderTargetCount || slot < 0 || slot >= kSpriteSlotCount || w < 1 || h < 1) return;
     const int32_t largest = std::min(MaxTextureSize(), kLargestPictureSide);

@@ -20,3 +20,8 @@ void UseRenderTarget(RtNumber n);
 // Puts the active target's drawing into its slot (and, when emulated, the window contents back), then
 // draws to the whole window again. Runs before every swap.
 void FinishRenderTarget(VavaDARazuruvo& renderer);
+
+// Whether drawing goes to a framebuffer target rather than the window, and the height in pixels of what it
+// goes to, by which reads turn top-down rows into GL's bottom-up ones.
+bool DrawingIntoFramebuffer(const VavaDARazuruvo& renderer);
+int32_t DrawingHeight(const VavaDARazuruvo& renderer);

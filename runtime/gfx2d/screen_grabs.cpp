@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx2d/primitives.h"
+#include "gfx2d/render_targets.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/texture_pixels.h"
 
@@ -87,7 +88,13 @@ int32_t LargestGrabSide() { return std::min(MaxTextureSize(), kLargestPictureSid
 
 }  // namespace
 
-int32_t FrameBufferAlphaBits() {
+int32_t FrameBufferAlphaBits(const VavaDARazuruvo& renderer) {
+    // A framebuffer target has alpha bits of its own; the window's are asked for once they are known.
+    if (DrawingIntoFramebuffer(renderer)) {
+        GLint bits = 0;
+        glGetIntegerv(GL_ALPHA_BITS, &bits);
+        return bits;
+    }
     if (alphaBits == 0) glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     return alphaBits;
 }
@@ -102,7 +109,7 @@ void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, in
     if (tw > largest || th > largest) return;
 
     // Row 0 of the texture is the rectangle's bottom row, as in loaded pictures.
-    const int32_t bottom = renderer.height - y - h;
+    const int32_t bottom = DrawingHeight(renderer) - y - h;
     if (!destinationAlphaBits) ReadKeyedPixels(renderer, x, bottom, tw, th);
 
     SpriteRecord& sprite = renderer.sprites[slot];
@@ -126,7 +133,7 @@ void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, in
 }
 
 void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h) {
-    GrabSprite(renderer, slot, x, y, w, h, FrameBufferAlphaBits());
+    GrabSprite(renderer, slot, x, y, w, h, FrameBufferAlphaBits(renderer));
 }
 
 void GrabSprite(RtNumber slot, RtNumber x, RtNumber y, RtNumber width, RtNumber height) {

@@ -6,8 +6,9 @@
 #include "base/number.h"
 #include "gfx2d/renderer.h"
 
-// The frame buffer's alpha bits: asked of GL until the answer is non-zero, then kept.
-int32_t FrameBufferAlphaBits();
+// The alpha bits of what drawing goes to. The window's are asked of GL until the answer is non-zero, then
+// kept.
+int32_t FrameBufferAlphaBits(const VavaDARazuruvo& renderer);
 
 // The window rectangle with its top-left at (x, y) and size w × h into `slot`, in a texture whose sides
 // are powers of two of at least 32; the slot's frame size is kept. With destination alpha (`alphaBits`

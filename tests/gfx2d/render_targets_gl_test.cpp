@@ -6,6 +6,7 @@
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/render_targets.h"
+#include "gfx2d/screen_grabs.h"
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/viewport.h"
@@ -172,6 +173,22 @@ TEST_F(RenderTargets, RecreatingTheActiveTargetFinishesItFirst) {
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
     EXPECT_EQ(bound, 0) << "drawing goes to the window again";
+}
+
+TEST_F(RenderTargets, ReadsAndGrabsInAFramebufferTargetCountRowsFromItsTop) {
+    CreateRenderTarget(0, 5, 20, 12);
+    UseRenderTarget(0);
+    ASSERT_NE(renderer->renderTargets[0].width, 0);
+    DrawRect(0, 0, 20, 12, 0x00FF00);
+    DrawRect(2, 1, 3, 2, 0x0000FF);
+    EXPECT_EQ(GetPixelColour(2, 1), 0x0000FF);
+    EXPECT_EQ(GetPixelColour(2, 3), 0x00FF00);
+    GrabSprite(9, 2, 1, 3, 2);
+    UseRenderTarget(-1);
+
+    DrawSprite(9, 40, 30);
+    EXPECT_EQ(ReadPixel(*renderer, 40, 30), (Rgb{255, 0, 0}));
+    EXPECT_EQ(ReadPixel(*renderer, 42, 31), (Rgb{255, 0, 0}));
 }
 
 }  // namespace

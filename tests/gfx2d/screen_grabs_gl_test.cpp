@@ -86,7 +86,7 @@ TEST_F(ScreenGrabs, GrabbedPixelsDrawBackAsTheyWereWithTheKeyTransparent) {
         GrabSprite(*renderer, 1, kX, kY, kW, kH, path.alphaBits);
         // The key shows the grey behind the sprite where it is transparent: always on the read-back path,
         // on the copy path when the frame buffer keeps the alpha the key was drawn with.
-        if (path.alphaBits == 0 || FrameBufferAlphaBits() > 0) {
+        if (path.alphaBits == 0 || FrameBufferAlphaBits(*renderer) > 0) {
             for (int j = 4; j < 8; ++j)
                 for (int i = 5; i < 9; ++i) expected[j * kW + i] = kGreyRgb;
         }
