@@ -6,6 +6,7 @@
 #include "base/error_state.h"
 #include "base/number.h"
 #include "base/settings.h"
+#include "core/backdrop_commands.h"
 #include "core/frame.h"
 #include "core/registry.h"
 #include "core/startup.h"
