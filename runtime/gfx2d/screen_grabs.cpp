@@ -18,23 +18,6 @@ int32_t alphaBits = 0;
 // Pixels read back by grabs without destination alpha; grows to the largest grab, freed at exit.
 std::vector<uint8_t> grabScratch;
 
-// A new bound texture of w × h with undefined contents, filtered linearly and repeating.
-GLuint NewEmptyTexture(int32_t w, int32_t h) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    return name;
-}
-
 void DeleteTexture(uint32_t& name) {
     const GLuint old = name;
     if (old) glDeleteTextures(1, &old);

@@ -92,6 +92,13 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, in
     return true;
 }
 
+uint32_t NewEmptyTexture(int32_t w, int32_t h) {
+    SetUnpackState();
+    const GLuint name = NewBoundTexture(GL_LINEAR, GL_LINEAR);
+    DefineLevel(0, w, h, nullptr);
+    return name;
+}
+
 bool LoadSpriteImage(VavaDARazuruvo& renderer, int32_t slot, const char* path, uint32_t colourKey,
                      bool normalMap) {
     if (slot < 0 || slot >= kSpriteSlotCount) return false;

@@ -17,6 +17,10 @@ int32_t MaxTextureSize();
 bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t& texture,
                    uint32_t* mipmappedTexture, bool normalMap, bool nearest);
 
+// A new bound texture of w × h with undefined contents, filtered linearly and repeating, for pixels copied
+// in from the screen.
+uint32_t NewEmptyTexture(int32_t w, int32_t h);
+
 // Empties `slot` and loads the BMP or PNG picture at `path` into it. Fonts' slots get nearest filtering
 // and no mipmaps. False, with the slot empty, for a slot out of range, a file that is no readable picture,
 // or a picture larger than the largest texture.
