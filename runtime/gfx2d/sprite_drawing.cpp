@@ -69,11 +69,14 @@ void DrawSprite(RtNumber slot, RtNumber x, RtNumber y) {
 }
 
 void DrawSpriteFrame(RtNumber slot, RtNumber frameNumber, RtNumber x, RtNumber y) {
-    const SpriteRecord* sprite = BindForDrawing(slot);
-    if (!sprite || sprite->frameWidth <= 0 || sprite->frameHeight <= 0) return;
+    // A slot without frames is not even bound: binding also picks the texture of the polygon being built.
+    const SpriteRecord* record = SpriteAt(TruncateToInt(slot));
+    if (!record || record->frameWidth <= 0 || record->frameHeight <= 0) return;
     // Frames fill whole rows of the texture, its padding included.
-    const int32_t perRow = sprite->textureWidth / sprite->frameWidth;
-    if (perRow == 0) return;
+    const int32_t perRow = record->textureWidth / record->frameWidth;
+    if (perRow <= 0) return;
+    const SpriteRecord* sprite = BindForDrawing(slot);
+    if (!sprite) return;
     const RtInt frame = TruncateToInt(frameNumber);
     const int32_t column = frame % perRow;
     const int32_t row = frame / perRow;

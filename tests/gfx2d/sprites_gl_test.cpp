@@ -509,13 +509,14 @@ TEST(DrawRotoZoomSprite, TurnsCounterClockwiseWithoutRounding) {
 
 TEST(DrawSpriteFrame, CountsFramesAcrossTheTextureWidth) {
     RendererPtr renderer = MakeDrawingRenderer();
-    // 96 × 64 of 32 × 32 frames in a 128 × 64 texture: four frames a row, the fourth in the padding.
+    // 96 × 48 of 32 × 24 frames in a 128 × 64 texture: four frames a row, the fourth in the padding, and
+    // rows counted from the picture's top edge, not the texture's.
     const Rgb colours[6] = {kRed, kGreen, kBlue, kWhite, {255, 255, 0}, {0, 255, 255}};
-    ImageBuffer image = Picture(96, 64, {0, 0, 0});
-    for (int i = 0; i < 6; ++i) FillArea(image, (i % 3) * 32, (i / 3) * 32, 32, 32, WithAlpha(colours[i]));
+    ImageBuffer image = Picture(96, 48, {0, 0, 0});
+    for (int i = 0; i < 6; ++i) FillArea(image, (i % 3) * 32, (i / 3) * 24, 32, 24, WithAlpha(colours[i]));
     PutPicture(*renderer, 1, image, false);
     renderer->sprites[1].frameWidth = 32;
-    renderer->sprites[1].frameHeight = 32;
+    renderer->sprites[1].frameHeight = 24;
     struct Case {
         double frame;
         Rgb colour;
@@ -527,17 +528,22 @@ TEST(DrawSpriteFrame, CountsFramesAcrossTheTextureWidth) {
         glClear(GL_COLOR_BUFFER_BIT);
         DrawSpriteFrame(1, c.frame, 4, 8);
         EXPECT_EQ(ReadPixel(*renderer, 4, 8), c.colour) << "frame " << c.frame;
-        EXPECT_EQ(ReadPixel(*renderer, 35, 39), c.colour) << "frame " << c.frame;
+        EXPECT_EQ(ReadPixel(*renderer, 35, 31), c.colour) << "frame " << c.frame;
         EXPECT_EQ(ReadPixel(*renderer, 36, 20), kBlack) << "frame " << c.frame;
+        EXPECT_EQ(ReadPixel(*renderer, 4, 32), kBlack) << "frame " << c.frame;
     }
 
-    // No frame size, or frames wider than the texture: nothing is drawn.
+    // No frame size, or frames wider than the texture: nothing is drawn, and the slot is not bound, so an
+    // untextured polygon being built stays untextured.
     for (auto [w, h] : std::vector<std::pair<int16_t, int16_t>>{{0, 32}, {32, 0}, {129, 32}, {-32, 32}}) {
         renderer->sprites[1].frameWidth = w;
         renderer->sprites[1].frameHeight = h;
         glClear(GL_COLOR_BUFFER_BIT);
+        BeginPolygon(-1);
         DrawSpriteFrame(1, 0, 4, 8);
         EXPECT_EQ(ReadPixel(*renderer, 5, 9), kBlack) << w << " x " << h;
+        EXPECT_EQ(polygonVertices.slot, -1) << w << " x " << h;
+        EXPECT_EQ(renderer->boundSlot, -1) << w << " x " << h;
     }
 }
 
@@ -650,6 +656,17 @@ TEST(Polygons, FansInVertexColoursAndTextures) {
         EXPECT_TRUE(Near(ReadPixel(*renderer, 16, 16), c.bottomRight, 1)) << c.name;
         EXPECT_EQ(ReadPixel(*renderer, 20, 12), kBlack) << c.name;
     }
+    // u and v address the picture, not its padded texture: in a 3 × 3 picture (4 × 4 texture), u and v
+    // from 0 to 1 cover exactly its red top-left pixel.
+    ImageBuffer padded = Picture(3, 3, WithAlpha(kGreen));
+    SetPixel(padded, 0, 0, WithAlpha(kRed));
+    PutPicture(*renderer, 2, padded);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetAlphaMode(0);
+    BeginPolygon(2);
+    for (const Vertex& v : square) AddPolygonVertex(v.x, v.y, v.u / 2, v.v / 2, 0xFFFFFF);
+    EndPolygon();
+    ExpectPixels(*renderer, {{10, 10, kRed}, {17, 10, kRed}, {10, 17, kRed}, {17, 17, kRed}});
     // Vertices added after EndPolygon extend the same fan.
     glClear(GL_COLOR_BUFFER_BIT);
     SetAlphaMode(0);
