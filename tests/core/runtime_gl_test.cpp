@@ -2,6 +2,9 @@
 // frame presentation and the screen-mode command.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
+#include <array>
 #include <memory>
 
 #include "audio/sound_slots.h"
@@ -10,9 +13,12 @@
 #include "core/startup.h"
 #include "core/window_commands.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/image_buffer.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
+#include "gfx2d/sprite_drawing.h"
+#include "gfx2d/sprite_store.h"
 #include "gfx3d/rodazoro3r.h"
 #include "input/input_state.h"
 #include "net/network_state.h"
@@ -123,6 +129,46 @@ TEST_F(RuntimeTest, EachPresentedFrameIsFinishedAndStartedAgainByThe3DRendererTo
     PresentFrame();
     EXPECT_EQ(renderer3d->FinishedFrames(), finished + 2);
     EXPECT_EQ(renderer3d->StartedFrames(), started + 2);
+}
+
+// Red, green, blue of the back buffer at (x, y) from the top-left of the window.
+std::array<int, 3> BackBufferPixel(int x, int y) {
+    uint8_t rgba[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, renderer2d->height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+TEST_F(RuntimeTest, EachFrameStartsOpaqueWithTheBackdropBehind) {
+    // A 3 x 2 red backdrop as a single tile of background set 0.
+    ImageBuffer image;
+    ASSERT_TRUE(PrepareImage(image, 3, 2));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            uint8_t* p = image.Pixel(x, y);
+            p[0] = 255, p[1] = 0, p[2] = 0, p[3] = 255;
+        }
+    }
+    uint32_t texture = 0;
+    ASSERT_TRUE(UploadTexture(image, 0, 0, 0, 0, texture, nullptr, false, true));
+    BackgroundSet& set = renderer2d->backgroundSets[0];
+    set.tileTexture[0][0] = static_cast<int32_t>(texture);
+    set.tileWidth[0][0] = 3, set.tileHeight[0][0] = 2;
+    set.tileTextureWidth[0][0] = 4, set.tileTextureHeight[0][0] = 2;
+    set.tilesAcross = 1, set.tilesDown = 1;
+
+    // A mode in which textures vanish must not reach the next frame's backdrop.
+    SetAlphaMode(-0.1);
+    PresentFrame();
+    EXPECT_EQ(BackBufferPixel(0, 0), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(BackBufferPixel(2, 1), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(BackBufferPixel(3, 0), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(renderer2d->colourFactor, 1.0f);
+
+    // Cleared, the next frame starts black.
+    ClearScreen();
+    PresentFrame();
+    EXPECT_EQ(BackBufferPixel(0, 0), (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST_F(RuntimeTest, SetScreenModeResizesAndPresentsFiveFrames) {
