@@ -644,6 +644,8 @@ TEST(Polygons, FansInVertexColoursAndTextures) {
         {"textured, white", 0, 1, 0xFFFFFF, kRed, kWhite},
         {"textured, blue-tinted", 0, 1, 0xFF0000, kBlack, kBlue},
         {"scaled by the factor, added", 0.5, -1, 0x0000FF, {128, 0, 0}, {128, 0, 0}},
+        // Alpha stays 1 whatever the factor: a faint fan still passes the alpha test.
+        {"faint, blended", -0.1, -1, 0x0000FF, {26, 0, 0}, {26, 0, 0}},
         // The transparent colour gives alpha 0 at every vertex: the alpha test drops the fan.
         {"transparent colour", 0, -1, 0x8000FF, kBlack, kBlack},
     };
