@@ -598,6 +598,7 @@ TEST(SetAlphaMode, BlendsByTheFactor) {
         {0.5, {200, 120, 100}},   // half the sprite's colour added
         {-0.1, {100, 100, 100}},  // alpha 0.1 fails the alpha test: the sprite vanishes
         {2, {255, 140, 100}},     // clamped to 1, additive
+        {0, {200, 40, 0}},        // opaque again right after an additive mode
         {-1, {200, 40, 0}},       // the sprite's own alpha
         {kNaN, {200, 40, 0}},     // ordinary alpha blending at factor 1
     };
