@@ -80,11 +80,13 @@ bool ReadLayout(PictureSource& source, BmpLayout& layout) {
            layout.pixelOffset + layout.rowSize * height <= source.Size();
 }
 
-// The colour table as red, green, blue; entries past those the file holds stay black.
+// The colour table as red, green, blue; entries past those the file holds stay black. A last entry cut
+// short of its unused fourth byte still has its colour.
 bool ReadColourTable(PictureSource& source, const BmpLayout& layout, std::array<uint8_t, 256 * 3>& table) {
-    const int64_t entries = std::min<int64_t>((layout.pixelOffset - layout.tableStart) / 4, 256);
     std::array<uint8_t, 256 * 4> stored{};
-    if (!source.Seek(layout.tableStart) || !source.Read(stored.data(), static_cast<size_t>(entries * 4))) {
+    const int64_t bytes = std::min<int64_t>(layout.pixelOffset - layout.tableStart, stored.size());
+    const int64_t entries = (bytes + 1) / 4;
+    if (!source.Seek(layout.tableStart) || !source.Read(stored.data(), static_cast<size_t>(bytes))) {
         return false;
     }
     for (int64_t i = 0; i < entries; ++i) {

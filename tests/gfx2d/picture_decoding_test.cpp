@@ -106,6 +106,14 @@ TEST(BmpDecoding, EightBitPixelsTakeTheirColoursFromTheTable) {
         ASSERT_TRUE(DecodeBmpImage(image, file, c.key));
         EXPECT_EQ(AllPixels(image), c.expected) << "key " << c.key;
     }
+
+    // A last entry cut short of its unused fourth byte still has its colour.
+    bmp.table.pop_back();
+    bmp.coloursUsed = 0;
+    ImageBuffer image;
+    ASSERT_TRUE(DecodeBmpImage(image, bmp.Build(), kNoColourKey));
+    EXPECT_EQ(PixelAt(image, 2, 0), (Rgba{7, 8, 9, 255}));
+    EXPECT_EQ(PixelAt(image, 3, 0), (Rgba{0, 0, 0, 255}));
 }
 
 TEST(BmpDecoding, OnlyTheKeyColourBecomesTransparent) {
