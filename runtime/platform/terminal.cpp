@@ -16,7 +16,9 @@ bool UseStartingTerminal() {
         const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (terminal >= 0) {
             switched = dup2(terminal, STDIN_FILENO) >= 0 && dup2(terminal, STDOUT_FILENO) >= 0;
-            close(terminal);
+            // With a standard stream closed the terminal opens on its number, which must stay open; a later
+            // file would otherwise take that number and receive the game's output.
+            if (terminal > STDOUT_FILENO) close(terminal);
             // Input read ahead from the old source, and its end, are not the terminal's.
             __fpurge(stdin);
             std::clearerr(stdin);

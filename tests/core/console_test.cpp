@@ -46,34 +46,42 @@ struct Terminal {
 };
 
 TEST(OpenConsole, AProgramWithoutTerminalStreamsUsesTheTerminalItWasStartedFrom) {
-    Terminal terminal;
-    ASSERT_FALSE(terminal.slaveName.empty());
-    int result[2];
-    ASSERT_EQ(pipe(result), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        terminal.BecomeControlling();
-        const int nothing = open("/dev/null", O_RDWR);
-        dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
-        std::printf("before\n");
-        OpenConsole();
-        std::printf("hello\n");  // line-buffered: no flush needed
-        char line[64] = {};
-        if (!std::fgets(line, sizeof line, stdin)) std::snprintf(line, sizeof line, "nothing read");
-        write(result[1], line, std::string(line).size());
-        _exit(0);
+    // Standard input and output on /dev/null, or closed: the terminal then opens on one of their numbers.
+    const struct { bool inClosed, outClosed; } cases[] = {{false, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "stdin closed " << c.inClosed << ", stdout closed " << c.outClosed);
+        Terminal terminal;
+        ASSERT_FALSE(terminal.slaveName.empty());
+        int result[2];
+        ASSERT_EQ(pipe(result), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            terminal.BecomeControlling();
+            const int nothing = open("/dev/null", O_RDWR);
+            dup2(nothing, STDIN_FILENO);
+            dup2(nothing, STDOUT_FILENO);
+            if (c.inClosed) close(STDIN_FILENO);
+            if (c.outClosed) close(STDOUT_FILENO);
+            if (!c.outClosed) std::printf("before\n");
+            OpenConsole();
+            std::printf("hello\n");  // line-buffered: no flush needed
+            char line[64] = {};
+            if (!std::fgets(line, sizeof line, stdin)) std::snprintf(line, sizeof line, "nothing read\n");
+            write(result[1], line, std::string(line).size());
+            _exit(0);
+        }
+        close(result[1]);
+        const std::string shown = ReadUntil(terminal.master, "hello");
+        EXPECT_EQ(shown.find("before"), std::string::npos);
+        EXPECT_NE(shown.find("hello"), std::string::npos);
+        ASSERT_EQ(write(terminal.master, "typed\n", 6), 6);
+        EXPECT_EQ(ReadUntil(result[0], "\n"), "typed\n");
+        close(result[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    close(result[1]);
-    const std::string shown = ReadUntil(terminal.master, "hello");
-    EXPECT_EQ(shown.find("before"), std::string::npos);
-    EXPECT_NE(shown.find("hello"), std::string::npos);
-    ASSERT_EQ(write(terminal.master, "typed\n", 6), 6);
-    EXPECT_EQ(ReadUntil(result[0], "\n"), "typed\n");
-    close(result[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(OpenConsole, StreamsElsewhereStayButOutputIsLineBuffered) {
