@@ -12,6 +12,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/clock.h"
+#include "platform/input_devices.h"
 
 namespace {
 
@@ -21,13 +22,30 @@ constexpr double kAxisPushed = 0.1;
 
 // The mouse as the last look found it: x, y, left, right.
 RtNumber lastMouseSample[4] = {};
+// Set when a look found the left or right button down. The look may use up a click that is already over
+// (the desktop reports one once), so the wait for a button must hear of it from here.
+bool lookSawButton = false;
 
 bool MouseChanged() {
     RtNumber now[4];
     GetMouseState(now[0], now[1], now[2], now[3]);
+    if (now[2] != 0 || now[3] != 0) lookSawButton = true;
     if (std::equal(std::begin(now), std::end(now), std::begin(lastMouseSample))) return false;
     std::copy(std::begin(now), std::end(now), std::begin(lastMouseSample));
     return true;
+}
+
+// A button pressed since the desktop was last asked. The mouse device only tells which buttons are down
+// at its read, so a click whose press and release came in one pump (a touchpad tap) shows only here.
+bool DesktopButtonClicked() {
+    platform::InputHost& host = CurrentInputHost();
+    bool clicked = false;
+    // Every button is asked, so none keeps a stale click.
+    for (const int button : {platform::kVirtualKeyLeftButton, platform::kVirtualKeyRightButton,
+                             platform::kVirtualKeyMiddleButton}) {
+        if (host.GetAsyncKeyState(button) & 1) clicked = true;
+    }
+    return clicked;
 }
 
 bool AxisPushed(int32_t axis) { return std::fabs(ScaledJoystickAxis(axis)) > kAxisPushed; }
@@ -81,6 +99,8 @@ void WaitForKey() {
 void WaitForMouseButton() {
     if (!input) return;
     // The messages are pumped while the held button is waited out too, or its release would never be seen.
+    DesktopButtonClicked();  // a click from before the wait is not a fresh press
     while (AnyMouseButtonDown(*input)) WaitForAnyInput();
-    while (!AnyMouseButtonDown(*input)) WaitForAnyInput();
+    lookSawButton = false;
+    while (!AnyMouseButtonDown(*input) && !lookSawButton && !DesktopButtonClicked()) WaitForAnyInput();
 }

@@ -92,6 +92,35 @@ TEST_F(WaitTest, WaitForMouseButtonWaitsOutAHeldButtonThenForAFreshPress) {
     EXPECT_EQ(host.keyboardReads, 20);
 }
 
+TEST_F(WaitTest, WaitForMouseButtonSeesAClickOverWithinOnePumpButNotOneFromBefore) {
+    // With the pointer hidden the mouse device only tells which buttons are down at the read, so a click
+    // whose press and release came in one pump (a touchpad tap) never shows there.
+    for (const bool pointerHidden : {true, false}) {
+        SCOPED_TRACE(pointerHidden);
+        ReleaseInput(state);
+        ClearInput(state);
+        Start(pointerHidden);
+        InputArrived(state);
+        host.keyboardReads = 0;
+        host.virtualKeyPressedSinceQuery[kLeftButton] = true;  // clicked before the wait
+        host.onKeyboardRead = [&](int read) {
+            if (read == 10) host.virtualKeyPressedSinceQuery[kLeftButton] = true;
+            // A held press much later, so a wait that misses the click still ends.
+            if (read == 300) {
+                host.pendingMouse.buttons[0] = platform::kKeyHeld;
+                SetButton(true);
+            }
+        };
+        WaitForMouseButton();
+        // Within the wait for input under way when the click came.
+        EXPECT_GE(host.keyboardReads, 10);
+        EXPECT_LE(host.keyboardReads, 25);
+        host.onKeyboardRead = nullptr;
+        host.pendingMouse.buttons[0] = 0;
+        SetButton(false);
+    }
+}
+
 TEST_F(WaitDeathTest, EscapeDuringAWaitEndsTheProgramWhenSwitchedOn) {
     const struct {
         int key;
