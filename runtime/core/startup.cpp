@@ -17,6 +17,7 @@
 #include "files/ini_commands.h"
 #include "files/line_file_cache.h"
 #include "files/media_lookup.h"
+#include "gfx2d/font_commands.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
@@ -150,7 +151,12 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     RtNumber screenWidth = 0, screenHeight = 0;
     GetScreenSize(screenWidth, screenHeight);
 
-    // The default font is loaded and "Loading..." is printed centred here.
+    // The built-in font first, so that font 0 is usable whether or not the game ships its own.
+    LoadFont("", 0);
+    LoadFont("smalfont.bmp", 0);
+    RtNumber glyphWidth = 0, glyphHeight = 0;
+    GetFontSize(glyphWidth, glyphHeight);
+    PrintText("Loading...", (screenWidth - 10 * glyphWidth) * 0.5, (screenHeight - glyphHeight) * 0.5);
 
     PresentFrame();
     pauseFlag = 0;
