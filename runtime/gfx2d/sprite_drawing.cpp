@@ -35,13 +35,31 @@ const SpriteRecord* SpriteAt(RtInt slot) {
     return &renderer2d->sprites[slot];
 }
 
+// Binds the slot's texture as BindSpriteTexture(slot, -1, 0, null) would, skipping the GL calls when
+// they would change nothing. Its switches of the active texture unit end the driver's run of merged
+// quads, so a redundant bind before every sprite costs a draw call each. Unit 0 is checked in GL itself;
+// unit 1 is enabled only through BindSpriteTexture, whose record says it was left off.
+void BindSlotTexture(VavaDARazuruvo& renderer, RtInt slot) {
+    if (renderer.boundSlot == slot && renderer.secondUnitSlot < 0 && !renderer.boundMipmapped) {
+        GLint unit = 0, name = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        if (unit == GL_TEXTURE0 && static_cast<GLuint>(name) == renderer.sprites[slot].texture &&
+            glIsEnabled(GL_TEXTURE_2D)) {
+            polygonVertices.slot = slot;
+            return;
+        }
+    }
+    renderer.BindSpriteTexture(slot, -1, 0, nullptr);
+}
+
 // Binds the slot for drawing and gives its record, or null when there is nothing to draw. An empty slot
 // is still bound, as every draw binds its slot; its texture sizes (-1) must not be divided by.
 const SpriteRecord* BindForDrawing(RtNumber slotNumber) {
     const RtInt slot = TruncateToInt(slotNumber);
     const SpriteRecord* sprite = SpriteAt(slot);
     if (!sprite) return nullptr;
-    renderer2d->BindSpriteTexture(slot, -1, 0, nullptr);
+    BindSlotTexture(*renderer2d, slot);
     if (sprite->width <= 0 || sprite->height <= 0 || sprite->textureWidth <= 0 || sprite->textureHeight <= 0)
         return nullptr;
     return sprite;
