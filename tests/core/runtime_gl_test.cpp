@@ -12,6 +12,7 @@
 #include "core/frame.h"
 #include "core/startup.h"
 #include "core/window_commands.h"
+#include "gfx2d/font_commands.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/image_buffer.h"
 #include "gfx2d/renderer.h"
@@ -215,6 +216,18 @@ TEST_F(RuntimeTest, ASizeTheDisplayCannotTakeIsRefusedAndTheModeStays) {
     }
     EXPECT_LE(renderer2d->LargestScreenSize(), platform::kLargestWindowSize);
     EXPECT_GT(renderer2d->LargestScreenSize(), 800);
+}
+
+TEST_F(RuntimeTest, StartUpLeavesTheBuiltInFontCurrentWithoutAFontFile) {
+    const SpriteRecord& font = renderer2d->sprites[kFirstFontSlot];
+    EXPECT_NE(font.texture, 0u);
+    EXPECT_EQ(font.width, 128);
+    EXPECT_EQ(font.height, 64);
+    EXPECT_EQ(currentFont, 0);
+    RtNumber w = 0, h = 0;
+    GetFontSize(w, h);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
 }
 
 }  // namespace
