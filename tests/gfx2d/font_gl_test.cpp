@@ -7,9 +7,11 @@
 
 #include "gfx2d/bitmap_font.h"
 #include "gfx2d/font_commands.h"
+#include "gfx2d/image_file_writer.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/texture_pixels.h"
 #include "gl_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -152,6 +154,27 @@ TEST(Fonts, PrintingStaysOnOneLineFromTheRoundedUpPosition) {
         EXPECT_EQ(ReadPixel(*renderer, i * 8 + 4, 24), CellColour(codes[i] % 16, codes[i] / 16)) << i;
     }
     EXPECT_EQ(ReadPixel(*renderer, 36, 24), kBlack);
+}
+
+TEST(Fonts, BlackInABmpFontIsTransparentUnderTheDefaultKey) {
+    ScopedTempFolder folder;
+    RendererPtr renderer = MakeRenderer(64, 48);
+    // 128 × 64, bottom row first as a BMP stores it: the left half of every cell black, the right half grey.
+    std::vector<uint8_t> bgr(128 * 64 * 3, 0);
+    for (int i = 0; i < 128 * 64; ++i) {
+        if (i % 8 >= 4) bgr[i * 3] = bgr[i * 3 + 1] = bgr[i * 3 + 2] = 100;
+    }
+    const std::string path = folder.Path() + "/font.bmp";
+    ASSERT_TRUE(WriteImageFile(path, bgr.data(), 128, 64, 128, false, kNoColourKey));
+    LoadFont(path.c_str(), 3);
+    EXPECT_EQ(currentFont, 3);
+    EXPECT_EQ(renderer->sprites[kFirstFontSlot + 3].width, 128);
+
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PrintText("AB", 0, 0);
+    for (int x : {0, 3, 8, 11}) EXPECT_EQ(ReadPixel(*renderer, x, 2), (Rgb{0, 0, 255})) << x;
+    for (int x : {4, 7, 12, 15}) EXPECT_EQ(ReadPixel(*renderer, x, 2), (Rgb{100, 100, 100})) << x;
 }
 
 TEST(Fonts, AFontNeverLoadedPrintsNothing) {
