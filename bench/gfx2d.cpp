@@ -36,7 +36,6 @@
 #include "gfx2d/sprite_collision.h"
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_store.h"
-#include "gfx2d/texture_pixels.h"
 #include "platform/clock.h"
 #include "platform/gl_context.h"
 
@@ -77,18 +76,6 @@ ImageBuffer BrickPicture(int width, int height) {
     return image;
 }
 
-// Loads a picture into a slot as the sprite loads do, with linear filtering and a mipmapped copy.
-bool PutPicture(VavaDARazuruvo& renderer, int slot, const ImageBuffer& image) {
-    SpriteRecord& sprite = renderer.sprites[slot];
-    if (!UploadTexture(image, 0, 0, 0, 0, sprite.texture, &sprite.mipmappedTexture, false, false))
-        return false;
-    sprite.textureWidth = static_cast<int16_t>(TextureSide(image.width));
-    sprite.textureHeight = static_cast<int16_t>(TextureSide(image.height));
-    sprite.width = static_cast<int16_t>(image.width);
-    sprite.height = static_cast<int16_t>(image.height);
-    return true;
-}
-
 struct Position {
     float x, y;
 };
@@ -113,7 +100,7 @@ class RuntimeSide {
         renderer_ = new VavaDARazuruvo();
         if (!renderer_->CreateRenderer(nullptr, kScreenWidth, kScreenHeight, 0, 60, 0)) return false;
         renderer2d = renderer_;
-        return PutPicture(*renderer_, kSpriteSlot, BallPicture(kSpriteSide));
+        return PutImageInSlot(*renderer_, kSpriteSlot, BallPicture(kSpriteSide), false);
     }
     VavaDARazuruvo& Renderer() { return *renderer_; }
     void MakeCurrent() { platform::MakeGLContextCurrent(renderer_->Window(), renderer_->context); }
@@ -235,9 +222,9 @@ std::vector<Cell> BrickGrid() {
 }
 
 bool LoadGameScene(VavaDARazuruvo& renderer) {
-    if (!PutPicture(renderer, kBallSlot, BallPicture(16))) return false;
+    if (!PutImageInSlot(renderer, kBallSlot, BallPicture(16), false)) return false;
     for (int colour = 1; colour <= 5; ++colour) {
-        if (!PutPicture(renderer, kEmptyBrickSlot + colour, BrickPicture(48, 16))) return false;
+        if (!PutImageInSlot(renderer, kEmptyBrickSlot + colour, BrickPicture(48, 16), false)) return false;
     }
     return true;
 }

@@ -128,13 +128,7 @@ ImageBuffer BuiltInFontImage() {
 
 bool LoadBuiltInFont(VavaDARazuruvo& renderer, int32_t font) {
     if (font < 0 || font >= kFontCount) return false;
-    const int32_t slot = kFirstFontSlot + font;
-    renderer.FreeSprite(slot);
-    SpriteRecord& sprite = renderer.sprites[slot];
-    if (!UploadTexture(BuiltInFontImage(), 0, 0, 0, 0, sprite.texture, nullptr, false, true)) return false;
-    sprite.textureWidth = sprite.width = kBuiltInFontWidth;
-    sprite.textureHeight = sprite.height = kBuiltInFontHeight;
-    return true;
+    return PutImageInSlot(renderer, kFirstFontSlot + font, BuiltInFontImage(), false);
 }
 
 void FontCellSize(const VavaDARazuruvo& renderer, int32_t font, int32_t& width, int32_t& height) {

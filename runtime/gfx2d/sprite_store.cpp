@@ -105,6 +105,12 @@ bool LoadSpriteImage(VavaDARazuruvo& renderer, int32_t slot, const char* path, u
     renderer.FreeSprite(slot);
     ImageBuffer image;
     if (!DecodePicture(image, path, colourKey) || image.width == 0 || image.height == 0) return false;
+    return PutImageInSlot(renderer, slot, image, normalMap);
+}
+
+bool PutImageInSlot(VavaDARazuruvo& renderer, int32_t slot, const ImageBuffer& image, bool normalMap) {
+    if (slot < 0 || slot >= kSpriteSlotCount || image.width < 1 || image.height < 1) return false;
+    renderer.FreeSprite(slot);
     // A picture GL cannot hold in one texture would be cut while the slot claimed its full size.
     const int32_t maxSize = MaxTextureSize();
     if (image.width > maxSize || image.height > maxSize) return false;

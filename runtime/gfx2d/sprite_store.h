@@ -27,6 +27,11 @@ uint32_t NewEmptyTexture(int32_t w, int32_t h);
 bool LoadSpriteImage(VavaDARazuruvo& renderer, int32_t slot, const char* path, uint32_t colourKey,
                      bool normalMap);
 
+// The upload step of LoadSpriteImage, for a picture already in memory: empties `slot` and puts `image`
+// into it with the same texture set-up and sizes. False, with the slot empty, for a slot out of range, an
+// empty picture or one larger than the largest texture.
+bool PutImageInSlot(VavaDARazuruvo& renderer, int32_t slot, const ImageBuffer& image, bool normalMap);
+
 // Loads the BMP or PNG picture at `path` into background set `set`, cut into tiles of min(largest
 // texture, 512) pixels square, smaller at the picture's right and bottom edges; no colour is keyed out. False
 // for a set out of range or a file that is no readable picture (the set is left as it was), and, with the set

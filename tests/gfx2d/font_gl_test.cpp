@@ -9,7 +9,6 @@
 #include "gfx2d/font_commands.h"
 #include "gfx2d/image_file_writer.h"
 #include "gfx2d/sprite_store.h"
-#include "gfx2d/texture_pixels.h"
 #include "gl_test_support.h"
 #include "support/temp_folder.h"
 
@@ -34,13 +33,7 @@ void LoadCellColourFont(VavaDARazuruvo& renderer, int font, int w, int h) {
             p[3] = 255;
         }
     }
-    SpriteRecord& sprite = renderer.sprites[kFirstFontSlot + font];
-    renderer.FreeSprite(kFirstFontSlot + font);
-    ASSERT_TRUE(UploadTexture(image, 0, 0, 0, 0, sprite.texture, nullptr, false, true));
-    sprite.textureWidth = static_cast<int16_t>(TextureSide(w));
-    sprite.textureHeight = static_cast<int16_t>(TextureSide(h));
-    sprite.width = static_cast<int16_t>(w);
-    sprite.height = static_cast<int16_t>(h);
+    ASSERT_TRUE(PutImageInSlot(renderer, kFirstFontSlot + font, image, false));
 }
 
 // A text of raw bytes, any byte value included.

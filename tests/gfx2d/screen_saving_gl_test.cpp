@@ -7,7 +7,6 @@
 #include <string>
 
 #include "gfx2d/sprite_store.h"
-#include "gfx2d/texture_pixels.h"
 #include "gl_test_support.h"
 #include "support/temp_folder.h"
 #include "written_picture.h"
@@ -80,9 +79,8 @@ TEST(SaveSprite, WritesThePictureOfTheSlotWithoutItsTexturePadding) {
             p[0] = static_cast<uint8_t>(x * 10), p[1] = static_cast<uint8_t>(y * 20), p[2] = 77, p[3] = 255;
         }
     }
-    SpriteRecord& sprite = renderer->sprites[5];
-    ASSERT_TRUE(UploadTexture(image, 0, 0, 0, 0, sprite.texture, nullptr, false, true));
-    sprite.textureWidth = 32, sprite.textureHeight = 16, sprite.width = 20, sprite.height = 10;
+    ASSERT_TRUE(PutImageInSlot(*renderer, 5, image, false));
+    ASSERT_EQ(renderer->sprites[5].textureWidth, 32);
 
     for (const char* name : {"sprite.bmp", "sprite.png"}) {
         SCOPED_TRACE(name);

@@ -15,9 +15,7 @@ void UploadSolidSprite(VavaDARazuruvo& renderer, int slot, Rgb c) {
         p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
         p[3] = 255;
     }
-    SpriteRecord& sprite = renderer.sprites[slot];
-    ASSERT_TRUE(UploadTexture(image, 0, 0, 0, 0, sprite.texture, nullptr, false, true));
-    sprite.textureWidth = sprite.textureHeight = sprite.width = sprite.height = 4;
+    ASSERT_TRUE(PutImageInSlot(renderer, slot, image, false));
 }
 
 // Repeated sprites of one slot skip rebinding its texture; texture state changed behind the renderer's
