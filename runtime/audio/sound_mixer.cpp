@@ -8,8 +8,8 @@ double DecibelGain(int32_t hundredths) { return std::pow(10.0, hundredths / 2000
 void SoundMixer::Start(int voice, const int16_t* frames, uint32_t frameCount, int32_t volume, int32_t pan) {
     if (voice < 0 || voice >= kVoiceCount) return;
     // Worked out before the lock, so the device thread never waits for the maths.
-    const auto gainLeft = static_cast<float>(DecibelGain(volume - std::max(pan, 0)));
-    const auto gainRight = static_cast<float>(DecibelGain(volume - std::max(-pan, 0)));
+    const double gainLeft = DecibelGain(volume - std::max(pan, 0));
+    const double gainRight = DecibelGain(volume - std::max(-pan, 0));
     const std::lock_guard<std::mutex> hold(lock_);
     voices_[voice] = {frames, frameCount, 0, gainLeft, gainRight, frames != nullptr && frameCount > 0};
 }
@@ -41,8 +41,8 @@ void SoundMixer::MixBlock(int16_t* samples, int frameCount) {
         if (!voice.playing) continue;
         const uint32_t count = std::min<uint32_t>(frameCount, voice.frameCount - voice.position);
         const int16_t* from = voice.frames + 2 * static_cast<size_t>(voice.position);
-        const float left = voice.gainLeft, right = voice.gainRight;
-        float* sums = sums_.data();
+        const double left = voice.gainLeft, right = voice.gainRight;
+        double* sums = sums_.data();
         for (size_t i = 0; i < count; ++i) {
             sums[2 * i] += from[2 * i] * left;
             sums[2 * i + 1] += from[2 * i + 1] * right;
@@ -52,8 +52,8 @@ void SoundMixer::MixBlock(int16_t* samples, int frameCount) {
     }
     for (int i = 0; i < sampleCount; ++i) {
         // floor(x + 0.5) within the 16-bit range, written so the loop needs no library call per sample.
-        const float shifted = std::min(std::max(sums_[i] + 0.5f, -32768.0f), 32767.0f);
+        const double shifted = std::min(std::max(sums_[i] + 0.5, -32768.0), 32767.0);
         const auto whole = static_cast<int32_t>(shifted);
-        samples[i] = static_cast<int16_t>(whole - static_cast<int32_t>(static_cast<float>(whole) > shifted));
+        samples[i] = static_cast<int16_t>(whole - static_cast<int32_t>(static_cast<double>(whole) > shifted));
     }
 }

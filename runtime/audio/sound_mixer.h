@@ -36,7 +36,7 @@ class SoundMixer {
         const int16_t* frames = nullptr;
         uint32_t frameCount = 0;
         uint32_t position = 0;
-        float gainLeft = 1, gainRight = 1;
+        double gainLeft = 1, gainRight = 1;
         bool playing = false;
     };
 
@@ -44,5 +44,7 @@ class SoundMixer {
 
     mutable std::mutex lock_;
     std::array<Voice, kVoiceCount> voices_{};
-    std::array<float, 2 * kBlockFrames> sums_{};
+    // Double precision: a float cannot tell which side of a half a loud product lies, so single
+    // precision would round some samples the wrong way.
+    std::array<double, 2 * kBlockFrames> sums_{};
 };

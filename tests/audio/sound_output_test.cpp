@@ -94,20 +94,22 @@ int FirstAudibleFrame(const std::vector<int16_t>& samples) {
     return -1;
 }
 
-// The tone as it must come out: each side multiplied by 10^(attenuation / 2000), the attenuation in
-// hundredths of a decibel, rounded to the nearest whole sample.
+// The sound as it must come out: each side multiplied by 10^(attenuation / 2000), the attenuation in
+// hundredths of a decibel, rounded to the nearest whole sample. The sound is a tone and then every 16-bit
+// value once, so that loud samples whose product lies a hair from a half are rounded too.
 TEST_F(SoundOutput, GainAndPanAreSampleExact) {
     const struct {
         RtNumber volume, pan;
         int32_t leftAttenuation, rightAttenuation;
     } cases[] = {
         {1, 0, 0, 0},       {0.5, 0, 5000, 5000}, {0, 0, 10000, 10000},    {1, -1, 0, 10000},
-        {1, 0.25, 2500, 0}, {1, 1, 10000, 0},     {0.5, 0.25, 7500, 5000},
+        {1, 0.25, 2500, 0}, {1, 1, 10000, 0},     {0.5, 0.25, 7500, 5000}, {0.99, 0, 100, 100},
     };
-    const std::vector<int16_t> tone = Tone(kShortFrames);
+    std::vector<int16_t> tone = Tone(kShortFrames);
+    for (int32_t value = INT16_MIN; value <= INT16_MAX; ++value) tone.push_back(static_cast<int16_t>(value));
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume << " pan " << c.pan);
-        const RtString name = WriteTone("tone.wav", kShortFrames);
+        const RtString name = WriteWave("tone.wav", BuildWave({}, SampleBytes(tone)));
         ASSERT_EQ(LoadSound(name, 0, 1), 1);
         // Playing reads nothing from the file.
         std::filesystem::remove(name.CStr());
