@@ -86,7 +86,7 @@ void DrawRect(RtNumber x, RtNumber y, RtNumber width, RtNumber height, RtNumber 
 
 uint32_t ReadBackBufferPixel(const VavaDARazuruvo& renderer, int32_t x, int32_t y) {
     const int32_t height = DrawingHeight(renderer);
-    if (x < 0 || y < 0 || x >= renderer.width || y >= height) return 0;
+    if (x < 0 || y < 0 || x >= DrawingWidth(renderer) || y >= height) return 0;
     GLubyte pixel[4] = {};
     // A framebuffer target has no back buffer; reads come from the target then.
     if (!DrawingIntoFramebuffer(renderer)) glReadBuffer(GL_BACK);

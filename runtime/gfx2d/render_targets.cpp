@@ -86,6 +86,11 @@ bool DrawingIntoFramebuffer(const VavaDARazuruvo& renderer) {
            DrawsThroughFramebuffer(renderer.renderTargets[current]);
 }
 
+int32_t DrawingWidth(const VavaDARazuruvo& renderer) {
+    if (!DrawingIntoFramebuffer(renderer)) return renderer.width;
+    return renderer.sprites[renderer.renderTargets[renderer.currentRenderTarget].slot].width;
+}
+
 int32_t DrawingHeight(const VavaDARazuruvo& renderer) {
     if (!DrawingIntoFramebuffer(renderer)) return renderer.height;
     return renderer.sprites[renderer.renderTargets[renderer.currentRenderTarget].slot].height;
@@ -139,6 +144,8 @@ void FinishRenderTarget(VavaDARazuruvo& renderer) {
             const SpriteRecord& sprite = renderer.sprites[target.slot];
             const int32_t w = sprite.width;
             const int32_t h = sprite.height;
+            // Put back where it was saved from, whatever viewport the game set meanwhile.
+            renderer.SetupProjection(0, 0, w, h);
             OpaqueDrawing opaque(renderer);
             GrabSprite(renderer, target.slot, 0, 0, w, h);
             DrawRect(renderer, 0, 0, static_cast<float>(w), static_cast<float>(h), 0);

@@ -24,4 +24,5 @@ void FinishRenderTarget(VavaDARazuruvo& renderer);
 // Whether drawing goes to a framebuffer target rather than the window, and the height in pixels of what it
 // goes to, by which reads turn top-down rows into GL's bottom-up ones.
 bool DrawingIntoFramebuffer(const VavaDARazuruvo& renderer);
+int32_t DrawingWidth(const VavaDARazuruvo& renderer);
 int32_t DrawingHeight(const VavaDARazuruvo& renderer);

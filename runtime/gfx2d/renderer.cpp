@@ -1,5 +1,6 @@
 #include "gfx2d/renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx2d/gl_extensions.h"
@@ -100,8 +101,10 @@ void VavaDARazuruvo::SetupProjection(int32_t x, int32_t y, int32_t w, int32_t h)
     viewportY = y;
     viewportW = w;
     viewportH = h;
-    // The caller's y counts from the top of the client area, GL's from the bottom.
-    glViewport(x, height - h - y, w, h);
+    // The caller's y counts from the top of the client area, GL's from the bottom. Worked out in 64 bits:
+    // a game's far-off viewport must not overflow.
+    const int64_t bottom = static_cast<int64_t>(height) - h - y;
+    glViewport(x, static_cast<GLint>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)), w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, w, h, 0, -1, 1);

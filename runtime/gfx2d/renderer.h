@@ -46,7 +46,7 @@ struct RenderTargetRecord {
     uint32_t depthBuffer;  // GL renderbuffer with 24-bit depth; 0 = none
     int32_t width;         // texture size of the framebuffer; 0 = the target is emulated
     int32_t height;
-    int32_t slot;  // sprite slot that receives the drawing
+    int32_t slot = -1;  // sprite slot that receives the drawing; -1 until the target is created
 };
 static_assert(sizeof(RenderTargetRecord) == 20);
 

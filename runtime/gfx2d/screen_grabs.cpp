@@ -34,18 +34,36 @@ void ProvideTexture(uint32_t& name, bool sizeFits, int32_t w, int32_t h) {
     name = NewEmptyTexture(w, h);
 }
 
-// The colour the frame buffer stores for the sprite colour key, found by drawing it at (2, 2) of the
-// current viewport and putting that pixel back afterwards.
+// The colour the frame buffer stores for the sprite colour key, found by drawing it at (2, 2) and putting
+// that pixel back afterwards. The probe maps onto the whole drawing area for the while: inside a viewport
+// near the edge, or one smaller than three pixels, the point would miss and the key would read wrong.
 uint32_t KeyAsShown(VavaDARazuruvo& renderer) {
     const uint32_t key = renderer.spriteColourKey;
     if (key == 0) return 0;
-    const int32_t x = renderer.viewportX + 2;
-    const int32_t y = renderer.viewportY + 2;
+    const int32_t w = DrawingWidth(renderer);
+    const int32_t h = DrawingHeight(renderer);
+    const int32_t x = std::min(2, w - 1);
+    const int32_t y = std::min(2, h - 1);
+    GLint viewport[4] = {};
+    GLdouble projection[16] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, h, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+
     OpaqueDrawing opaque(renderer);
     const uint32_t saved = ReadBackBufferPixel(renderer, x, y);
-    DrawPoint(renderer, 2, 2, key);
+    DrawPoint(renderer, static_cast<float>(x), static_cast<float>(y), key);
     const uint32_t shown = ReadBackBufferPixel(renderer, x, y);
-    DrawPoint(renderer, 2, 2, saved);
+    DrawPoint(renderer, static_cast<float>(x), static_cast<float>(y), saved);
+
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
     return shown;
 }
 
@@ -91,8 +109,13 @@ void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, in
     const int32_t th = std::max(kSmallestGrabSide, TextureSide(h));
     if (tw > largest || th > largest) return;
 
-    // Row 0 of the texture is the rectangle's bottom row, as in loaded pictures.
-    const int32_t bottom = DrawingHeight(renderer) - y - h;
+    // Row 0 of the texture is the rectangle's bottom row, as in loaded pictures. A rectangle far off the
+    // screen is moved no nearer than half the 32-bit range, so neither this nor GL's own sums overflow.
+    const auto offScreenLimit = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    x = offScreenLimit(x);
+    const int32_t bottom = offScreenLimit(static_cast<int64_t>(DrawingHeight(renderer)) - y - h);
     if (!destinationAlphaBits) ReadKeyedPixels(renderer, x, bottom, tw, th);
 
     SpriteRecord& sprite = renderer.sprites[slot];

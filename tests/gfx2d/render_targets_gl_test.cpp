@@ -109,7 +109,7 @@ TEST_F(RenderTargets, FramebufferAndEmulationGiveTheSamePicture) {
     EXPECT_EQ(at(19, 11), (Rgb{255, 255, 0}));
 }
 
-TEST_F(RenderTargets, AnEmulatedTargetIsSetUpAndPutBackWhateverTheAlphaMode) {
+TEST_F(RenderTargets, AnEmulatedTargetIsSetUpAndPutBackWhateverTheAlphaModeAndViewport) {
     WithoutFramebuffers emulation;
     CreateRenderTarget(1, 6, 8, 8);
     DrawWindowContents();
@@ -119,6 +119,7 @@ TEST_F(RenderTargets, AnEmulatedTargetIsSetUpAndPutBackWhateverTheAlphaMode) {
     SetAlphaMode(0);
     DrawRect(0, 0, 4, 8, 0x00FF00);
     SetAlphaMode(0.5);
+    SetViewport(20, 20, 30, 20);
     UseRenderTarget(-1);
     EXPECT_EQ(ReadArea(*renderer, 0, 0, 64, 48), window);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -136,7 +137,8 @@ TEST_F(RenderTargets, BadNumbersAndSizesAreIgnored) {
     UseRenderTarget(40);
     EXPECT_EQ(renderer->currentRenderTarget, -1);
     EXPECT_EQ(renderer->viewportX, 4) << "an unknown target changes nothing";
-    UseRenderTarget(3);  // never created: its slot holds no picture
+    GrabSprite(0, 0, 0, 16, 16);
+    UseRenderTarget(3);  // never created: slot 0's picture is not its drawing surface
     EXPECT_EQ(renderer->currentRenderTarget, -1);
 
     DrawRect(*renderer, 0, 0, 64, 48, 0x00FF00);
@@ -159,7 +161,7 @@ TEST_F(RenderTargets, BadNumbersAndSizesAreIgnored) {
                                            {2, 7, tooLarge, 8}}) {
         CreateRenderTarget(*renderer, c.n, c.slot, c.w, c.h);
         EXPECT_EQ(renderer->sprites[7].texture, 0u) << c.n << " " << c.slot << " " << c.w << "x" << c.h;
-        EXPECT_EQ(renderer->renderTargets[2].slot, 0);
+        EXPECT_EQ(renderer->renderTargets[2].slot, -1);
         EXPECT_EQ(renderer->renderTargets[2].framebuffer, 0u);
     }
 }

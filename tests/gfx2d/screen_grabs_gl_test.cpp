@@ -1,12 +1,14 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "gfx2d/primitives.h"
 #include "gfx2d/screen_grabs.h"
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_store.h"
+#include "gfx2d/viewport.h"
 #include "gl_test_support.h"
 
 namespace {
@@ -124,24 +126,50 @@ TEST_F(ScreenGrabs, AGrabOfTheSameSizeReusesTheTextureAndDropsStaleCopies) {
 }
 
 TEST_F(ScreenGrabs, ReadBackUnderAViewportAndAnAlphaModeLeavesTheScreenAlone) {
+    // Viewports the key probe must not depend on: inside the window, at its right edge, and too small to
+    // hold the probe's pixel.
+    struct Viewport {
+        int32_t x, y, w, h;
+    };
+    for (const Viewport& v : std::vector<Viewport>{{10, 8, 40, 30}, {62, 0, 40, 40}, {0, 46, 2, 2}}) {
+        renderer->SetupProjection(0, 0, 0, 0);
+        DrawRect(*renderer, 0, 0, 64, 48, 0x204060);
+        DrawRect(*renderer, 10, 8, 8, 8, renderer->spriteColourKey);
+        const std::vector<Rgb> before = ReadArea(*renderer, 0, 0, 64, 48);
+        renderer->SetupProjection(v.x, v.y, v.w, v.h);
+        SetAlphaMode(0.5);
+
+        GrabSprite(*renderer, 1, 10, 8, 16, 16, 0);
+        EXPECT_EQ(ReadArea(*renderer, 0, 0, 64, 48), before) << "the key probe puts its pixel back";
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(renderer->colourFactor, 0.5f);
+
+        // Drawn back opaque, the keyed square lets the background through, the rest is the grab.
+        SetAlphaMode(0);
+        renderer->SetupProjection(0, 0, 0, 0);
+        DrawRect(*renderer, 0, 0, 64, 48, kGrey);
+        DrawSprite(1, 0, 0);
+        EXPECT_EQ(ReadPixel(*renderer, 3, 3), kGreyRgb) << "viewport at " << v.x << "," << v.y;
+        EXPECT_EQ(ReadPixel(*renderer, 8, 8), (Rgb{0x60, 0x40, 0x20})) << "viewport at " << v.x << "," << v.y;
+    }
+}
+
+TEST_F(ScreenGrabs, FarOffRectanglesAndViewportsAreHarmless) {
     DrawRect(*renderer, 0, 0, 64, 48, 0x204060);
-    renderer->SetupProjection(10, 8, 40, 30);
-    DrawRect(*renderer, 0, 0, 8, 8, renderer->spriteColourKey);
     const std::vector<Rgb> before = ReadArea(*renderer, 0, 0, 64, 48);
-    SetAlphaMode(0.5);
-
-    GrabSprite(*renderer, 1, 10, 8, 16, 16, 0);
-    EXPECT_EQ(ReadArea(*renderer, 0, 0, 64, 48), before) << "the key probe puts its pixel back";
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(renderer->colourFactor, 0.5f);
-
-    // Drawn back opaque, the keyed square lets the background through, the rest is the grab.
-    SetAlphaMode(0);
-    renderer->SetupProjection(0, 0, 0, 0);
-    DrawRect(*renderer, 0, 0, 64, 48, kGrey);
-    DrawSprite(1, 0, 0);
-    EXPECT_EQ(ReadPixel(*renderer, 3, 3), kGreyRgb);
-    EXPECT_EQ(ReadPixel(*renderer, 8, 8), (Rgb{0x60, 0x40, 0x20}));
+    const double far[] = {-1e300, -2147483648.0, 2147483647.0, 1e300, std::nan("")};
+    for (const GrabPath& path : kPaths) {
+        for (const double x : far) {
+            for (const double y : far) {
+                GrabSprite(*renderer, 1, TruncateToInt(x), TruncateToInt(y), 10, 10, path.alphaBits);
+                EXPECT_EQ(renderer->sprites[1].width, 10) << path.name;
+                SetViewport(x, y, 10, 10);
+                SetViewport(0, 0, x, y);
+            }
+        }
+    }
+    SetViewport(0, 0, 0, 0);
+    EXPECT_EQ(ReadArea(*renderer, 0, 0, 64, 48), before);
 }
 
 TEST_F(ScreenGrabs, TheScreenCopiedToASetDrawsBackUnchanged) {
