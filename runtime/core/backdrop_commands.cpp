@@ -26,7 +26,11 @@ RtNumber CrossfadeBackground(const RtString& path) {
     VavaDARazuruvo& renderer = *renderer2d;
 
     CopyScreenToSet(renderer, kOutgoingSet);
-    LoadBackgroundSet(renderer, kIncomingSet, resolved.c_str());
+    // A file that is no picture would fade the screen to black and lose the backdrop.
+    if (!LoadBackgroundSet(renderer, kIncomingSet, resolved.c_str())) {
+        renderer.ClearBackgroundSet(kOutgoingSet);
+        return 0;
+    }
     renderer.ClearBackgroundSet(0);
     glClear(GL_COLOR_BUFFER_BIT);
 

@@ -6,6 +6,7 @@
 #include "core/backdrop_commands.h"
 #include "gfx2d/gl_test_support.h"
 #include "gfx2d/primitives.h"
+#include "gfx2d/screen_grabs.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
@@ -35,10 +36,16 @@ TEST(CrossfadeBackground, FadesForOneAndAHalfSecondsAndLeavesThePictureAsTheBack
     WriteText(picture, SolidBmp(64, 48, {0, 0, 255}));
     RendererPtr renderer = MakeRenderer(64, 48, 60);
     renderer->ResetFrameState();
-    DrawRect(*renderer, 0, 0, 64, 48, 0x0000FF);  // the old screen: red
+    DrawRect(*renderer, 0, 0, 64, 48, 0x0000FF);  // the old screen and backdrop: red
+    GrabBackground();
 
-    EXPECT_EQ(CrossfadeBackground(RtString((folder.Path() + "/missing.bmp").c_str())), 0);
-    EXPECT_EQ(ReadPixel(*renderer, 10, 10), (Rgb{255, 0, 0})) << "a missing file changes nothing";
+    WriteText(folder.Path() + "/notes.bmp", "not a picture");
+    for (const char* name : {"/missing.bmp", "/notes.bmp"}) {
+        EXPECT_EQ(CrossfadeBackground(RtString((folder.Path() + name).c_str())), 0) << name;
+        EXPECT_EQ(ReadPixel(*renderer, 10, 10), (Rgb{255, 0, 0})) << name << " changes nothing";
+        EXPECT_EQ(renderer->backgroundSets[0].tilesAcross, 1) << name;
+        EXPECT_EQ(renderer->backgroundSets[2].tilesAcross, 0) << name;
+    }
 
     const double start = renderer->Now();
     EXPECT_EQ(CrossfadeBackground(RtString(picture.c_str())), 1);
