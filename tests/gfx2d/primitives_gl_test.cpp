@@ -5,6 +5,7 @@
 
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_drawing.h"
+#include "gfx2d/viewport.h"
 #include "gl_test_support.h"
 
 namespace {
@@ -73,6 +74,24 @@ TEST_F(Primitives, LinesIncludeBothEndPoints) {
         glClear(GL_COLOR_BUFFER_BIT);
         DrawLine(c.x1, c.y1, c.x2, c.y2, 0x00FF00);
         EXPECT_EQ(LitArea(*renderer), c.expected) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST_F(Primitives, AViewportMovesTheOriginAndClipsAndAnEmptyOneIsTheWholeWindow) {
+    struct Case {
+        double x, y, w, h;
+        Area point, rect;  // what DrawPoint(1, 1) and a rectangle larger than the window light
+    };
+    for (const Case& c : std::vector<Case>{{10, 5, 20, 10, {11, 6, 11, 6, 1}, {10, 5, 29, 14, 200}},
+                                           {10, 5, 0, 10, {1, 1, 1, 1, 1}, {0, 0, 31, 23, 768}},
+                                           {10, 5, 20, -3, {1, 1, 1, 1, 1}, {0, 0, 31, 23, 768}}}) {
+        SetViewport(c.x, c.y, c.w, c.h);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawPoint(1, 1, 0xFFFFFF);
+        EXPECT_EQ(LitArea(*renderer), c.point) << c.x << "," << c.y << " size " << c.w << "x" << c.h;
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawRect(-50, -50, 200, 200, 0xFFFFFF);
+        EXPECT_EQ(LitArea(*renderer), c.rect) << c.x << "," << c.y << " size " << c.w << "x" << c.h;
     }
 }
 
