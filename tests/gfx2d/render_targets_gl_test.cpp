@@ -63,6 +63,10 @@ class RenderTargets : public ::testing::Test {
     std::vector<Rgb> DrawThroughTarget() {
         CreateRenderTarget(0, 5, 20, 12);
         DrawWindowContents();
+        // A glyph-like sprite: green, with a hole in the key colour.
+        DrawRect(*renderer, 40, 20, 3, 2, 0x00FF00);
+        DrawPoint(*renderer, 41, 20, renderer->spriteColourKey);
+        GrabSprite(8, 40, 20, 3, 2);
         const std::vector<Rgb> window = ReadArea(*renderer, 0, 0, 64, 48);
 
         UseRenderTarget(0);
@@ -74,6 +78,7 @@ class RenderTargets : public ::testing::Test {
 
         UseRenderTarget(0);  // continues on what the target holds
         DrawLine(0, 11, 19, 11, 0x00FFFF);
+        DrawSprite(8, 15, 8);
         renderer->SwapAndPace();
         EXPECT_EQ(renderer->currentRenderTarget, -1);
 
@@ -107,6 +112,9 @@ TEST_F(RenderTargets, FramebufferAndEmulationGiveTheSamePicture) {
     EXPECT_EQ(at(11, 1), kGreyRgb) << "so are those drawn in the key colour";
     EXPECT_EQ(at(0, 11), (Rgb{255, 255, 0}));
     EXPECT_EQ(at(19, 11), (Rgb{255, 255, 0}));
+    EXPECT_EQ(at(15, 8), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(16, 8), kGreyRgb) << "the sprite's hole stays a hole";
+    EXPECT_EQ(at(17, 9), (Rgb{0, 255, 0}));
 }
 
 TEST_F(RenderTargets, AnEmulatedTargetIsSetUpAndPutBackWhateverTheAlphaModeAndViewport) {
