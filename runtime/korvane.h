@@ -1,7 +1,9 @@
 // Every command game code may call.
 #pragma once
 
+#include "audio/music_player.h"
 #include "audio/sound_commands.h"
+#include "audio/video_player.h"
 #include "base/end_program.h"
 #include "base/error_state.h"
 #include "base/number.h"

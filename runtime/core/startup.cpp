@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/music_player.h"
 #include "audio/sound_slots.h"
 #include "base/end_program.h"
 #include "base/error_log.h"
@@ -37,6 +38,7 @@ RtString windowTitle;
 void FollowRendererWindow() {
     if (!renderer2d) return;
     const platform::WindowHandle window = renderer2d->Window();
+    SetMusicNoticeWindow(window);
     if (window != mainWindow) {
         mainWindow = window;
         platform::SetWindowTitle(window, windowTitle.CStr());
@@ -182,7 +184,7 @@ void ShutdownRuntime() {
     CloseAllFileChannels();
     SelectLineFile(nullptr);
 
-    // The media player window is stopped and closed here.
+    StopMusic();
 
     // With the display gone, whatever talks to it cannot be released; the rest still is.
     const bool displayLost = platform::DisplayLost();

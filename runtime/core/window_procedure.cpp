@@ -1,5 +1,6 @@
 #include "core/window_procedure.h"
 
+#include "audio/music_player.h"
 #include "base/end_program.h"
 #include "base/settings.h"
 #include "core/frame.h"
@@ -57,7 +58,9 @@ intptr_t WindowProcedure(platform::WindowHandle window, uint32_t message, uintpt
                     return platform::DefaultWindowProcedure(window, message, wParam, lParam);
             }
 
-            // The media player's position notice loops the background music here.
+        case platform::kMessageMediaNotify:
+            LoopMusicOnNotice(wParam);
+            return platform::DefaultWindowProcedure(window, message, wParam, lParam);
 
         default:
             return platform::DefaultWindowProcedure(window, message, wParam, lParam);

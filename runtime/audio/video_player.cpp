@@ -1,0 +1,153 @@
+#include "audio/video_player.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "files/media_lookup.h"
+#include "gfx2d/renderer.h"
+#include "gfx2d/sprite_store.h"
+#include "gfx2d/video_frame.h"
+#include "input/input_state.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "platform/clock.h"
+#include "platform/sound_queue.h"
+#include "platform/video_decoder.h"
+
+namespace {
+
+// How often the player's keys and buttons and the window's messages are looked at while a picture is
+// waited for.
+constexpr int kPollMs = 5;
+// A picture is never waited for longer than this after the one before it, whatever time a damaged file
+// gives it.
+constexpr double kLongestPictureGapMs = 1000;
+
+bool PlayerPressed() { return input && (AnyCharTyped(*input) || AnyMouseButtonDown(*input)); }
+
+// The key or click that started the movie must not end it at once.
+void WaitForRelease(VavaDARazuruvo& renderer) {
+    if (!input) return;
+    for (;;) {
+        renderer.PumpMessages();
+        if (AnyCharTyped(*input)) continue;
+        if (!AnyMouseButtonDown(*input)) return;
+        platform::SleepMs(kPollMs);
+    }
+}
+
+enum class Wait { Due, Pressed, AtEnd };
+
+class Playback {
+  public:
+    Playback(VavaDARazuruvo& renderer, platform::VideoDecoder& decoder, bool loop, bool withSound)
+        : renderer_(renderer),
+          decoder_(decoder),
+          loop_(loop),
+          withSound_(withSound),
+          endMs_(decoder.DurationMs()),
+          placement_(FitVideo(decoder.Width(), decoder.Height(), renderer.width, renderer.height)) {}
+    ~Playback() { ReleaseVideoFrameTexture(texture_); }
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    void Run() {
+        BeginVideoFrames(renderer_);
+        StartPass();
+        for (;;) {
+            platform::VideoPicture picture;
+            const bool more = decoder_.NextPicture(picture);
+            PassOnSound();
+            // After the last picture the movie still lasts until its end position.
+            const double due = more
+                                   ? std::clamp(picture.timeMs, lastDueMs_, lastDueMs_ + kLongestPictureGapMs)
+                                   : std::min(endMs_, lastDueMs_ + kLongestPictureGapMs);
+            const Wait wait = WaitUntil(due);
+            if (wait == Wait::Pressed) return;
+            if (more && wait == Wait::Due) {
+                ShowVideoFrame(renderer_, texture_, picture.pixels, picture.width, picture.height,
+                               placement_.x, placement_.y, placement_.width, placement_.height);
+                lastDueMs_ = due;
+                ++picturesThisPass_;
+                continue;
+            }
+            // The end: once, or again from the start. A pass without a picture ends a loop too, since
+            // the next one would show nothing either.
+            if (!loop_ || picturesThisPass_ == 0 || !decoder_.Rewind()) return;
+            StartPass();
+        }
+    }
+
+  private:
+    void StartPass() {
+        passStartMs_ = platform::NowMs();
+        lastDueMs_ = 0;
+        picturesThisPass_ = 0;
+    }
+
+    void PassOnSound() {
+        std::vector<int16_t>& sound = decoder_.Sound();
+        if (withSound_) platform::QueueSound(sound.data(), sound.size());
+        sound.clear();
+    }
+
+    // Waits until the pass reaches `dueMs`, looking at the player's input and the window meanwhile.
+    Wait WaitUntil(double dueMs) {
+        for (;;) {
+            const double position = platform::NowMs() - passStartMs_;
+            if (PlayerPressed()) return Wait::Pressed;
+            renderer_.PumpMessages();
+            if (endMs_ > 0 && position >= endMs_) return Wait::AtEnd;
+            if (position >= dueMs) return Wait::Due;
+            platform::SleepMs(static_cast<int>(std::clamp(dueMs - position, 1.0, double{kPollMs})));
+        }
+    }
+
+    VavaDARazuruvo& renderer_;
+    platform::VideoDecoder& decoder_;
+    const bool loop_;
+    const bool withSound_;
+    const double endMs_;  // 0 when the file tells no length: its last picture is the end
+    const VideoPlacement placement_;
+    VideoFrameTexture texture_;
+    double passStartMs_ = 0;
+    double lastDueMs_ = 0;
+    int picturesThisPass_ = 0;
+};
+
+RtNumber PlayMovie(const RtString& file, bool loop) {
+    if (!renderer2d) return kVideoNotPlayable;
+    std::string path;
+    if (!ResolveMediaFile(mediaLookup, file.CStr(), path)) return kVideoNotPlayable;
+    platform::MixerFormat format;
+    const bool withSound = platform::OpenSoundQueue(format);
+    const std::unique_ptr<platform::VideoDecoder> decoder = platform::VideoDecoder::Open(
+        path, withSound ? format.samplesPerSecond : 0, withSound ? format.channels : 0);
+    const int32_t largest = MaxTextureSize();
+    const bool playable = decoder && decoder->Width() <= largest && decoder->Height() <= largest;
+    if (playable) {
+        WaitForRelease(*renderer2d);
+        Playback(*renderer2d, *decoder, loop, withSound).Run();
+    }
+    if (withSound) platform::CloseSoundQueue();
+    return playable ? 0 : kVideoNotPlayable;
+}
+
+}  // namespace
+
+VideoPlacement FitVideo(int32_t movieWidth, int32_t movieHeight, int32_t clientWidth, int32_t clientHeight) {
+    if (movieWidth <= 0 || movieHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return {};
+    const double scale = std::min(static_cast<double>(clientHeight) / movieHeight,
+                                  static_cast<double>(clientWidth) / movieWidth);
+    VideoPlacement placement;
+    placement.width = static_cast<int32_t>(scale * movieWidth);
+    placement.height = static_cast<int32_t>(scale * movieHeight);
+    placement.x = (clientWidth - placement.width) / 2;
+    placement.y = (clientHeight - placement.height) / 2;
+    return placement;
+}
+
+RtNumber PlayVideo(const RtString& file) { return PlayMovie(file, false); }
+
+RtNumber PlayVideoLooped(const RtString& file) { return PlayMovie(file, true); }
