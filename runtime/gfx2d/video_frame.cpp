@@ -5,6 +5,28 @@
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/texture_pixels.h"
 
+namespace {
+
+void UploadArea(const uint8_t* pixels, int32_t pictureWidth, int32_t fromX, int32_t fromY, int32_t toX,
+                int32_t toY, int32_t w, int32_t h) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pictureWidth);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, fromX);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, fromY);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, toX, toY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+// The picture into the texture's corner, its last column and row once more beside it, so the linear
+// filter at the picture's right and bottom edges does not blend in the texture's unused part.
+void UploadPicture(const uint8_t* pixels, int32_t w, int32_t h, int32_t sideW, int32_t sideH) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadArea(pixels, w, 0, 0, 0, 0, w, h);
+    if (w < sideW) UploadArea(pixels, w, w - 1, 0, w, 0, 1, h);
+    if (h < sideH) UploadArea(pixels, w, 0, h - 1, 0, h, w, 1);
+    if (w < sideW && h < sideH) UploadArea(pixels, w, w - 1, h - 1, w, h, 1, 1);
+}
+
+}  // namespace
+
 void BeginVideoFrames(VavaDARazuruvo& renderer) {
     renderer.EndRenderTarget();
     // Nothing of the game's texturing (a second unit) may tint the pictures.
@@ -32,11 +54,7 @@ bool ShowVideoFrame(VavaDARazuruvo& renderer, VideoFrameTexture& texture, const 
         texture.width = sideW;
         texture.height = sideH;
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pictureWidth, pictureHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    UploadPicture(pixels, pictureWidth, pictureHeight, sideW, sideH);
 
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
