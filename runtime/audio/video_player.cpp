@@ -151,3 +151,5 @@ VideoPlacement FitVideo(int32_t movieWidth, int32_t movieHeight, int32_t clientW
 RtNumber PlayVideo(const RtString& file) { return PlayMovie(file, false); }
 
 RtNumber PlayVideoLooped(const RtString& file) { return PlayMovie(file, true); }
+
+void StopVideo() { platform::CloseSoundQueue(); }

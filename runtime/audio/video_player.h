@@ -27,3 +27,7 @@ VideoPlacement FitVideo(int32_t movieWidth, int32_t movieHeight, int32_t clientW
 RtNumber PlayVideo(const RtString& file);
 // The same, but the movie repeats until a key or a mouse button ends it.
 RtNumber PlayVideoLooped(const RtString& file);
+
+// Ends the sound of a movie the program stops in the middle of (the end path runs from within a movie's
+// message handling); nothing happens when no movie plays.
+void StopVideo();

@@ -6,6 +6,7 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_slots.h"
+#include "audio/video_player.h"
 #include "base/end_program.h"
 #include "base/error_log.h"
 #include "base/error_state.h"
@@ -185,6 +186,7 @@ void ShutdownRuntime() {
     SelectLineFile(nullptr);
 
     StopMusic();
+    StopVideo();
 
     // With the display gone, whatever talks to it cannot be released; the rest still is.
     const bool displayLost = platform::DisplayLost();

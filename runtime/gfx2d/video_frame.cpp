@@ -45,9 +45,11 @@ bool ShowVideoFrame(VavaDARazuruvo& renderer, VideoFrameTexture& texture, const 
     glBindTexture(GL_TEXTURE_2D, texture.texture);
     const int32_t sideW = TextureSide(pictureWidth);
     const int32_t sideH = TextureSide(pictureHeight);
+    // A picture shown at its own size needs no filtering, which software GL does at a high price.
+    const GLint filter = (w == pictureWidth && h == pictureHeight) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     if (sideW != texture.width || sideH != texture.height) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sideW, sideH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -57,7 +59,8 @@ bool ShowVideoFrame(VavaDARazuruvo& renderer, VideoFrameTexture& texture, const 
     UploadPicture(pixels, pictureWidth, pictureHeight, sideW, sideH);
 
     glDisable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Black around a picture that does not cover the whole window.
+    if (x > 0 || y > 0 || x + w < renderer.width || y + h < renderer.height) glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_DEPTH_TEST);

@@ -24,6 +24,8 @@ namespace {
 class MusicTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // What plays goes to a file of the test's own.
+        setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", Output().c_str(), 1);
         // The runtime's own procedure, which loops the music on the player's end notice.
         SetRendererWindowProcedure(WindowProcedure);

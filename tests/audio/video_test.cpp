@@ -50,6 +50,8 @@ TEST(VideoPlacementTest, TheMovieIsScaledByTheSmallerRatioAndCentred) {
 class VideoTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // What plays goes to a file of the test's own.
+        setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (temp.Path() + "/played.raw").c_str(), 1);
         renderer = MakeRenderer(800, 600);
         UseInputHost(&host);
