@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/music_player.h"
+#include "audio/sound_slots.h"
 #include "core/window_procedure.h"
 #include "gfx2d/gl_test_support.h"
 #include "gfx2d/renderer_window.h"
@@ -114,6 +115,28 @@ TEST_F(MusicTest, PlayingASecondPieceStopsTheFirstAndItsNoticesAreIgnored) {
     EXPECT_EQ(StopMusic(), 0);
     EXPECT_EQ(CurrentMusic(), 0u);
     EXPECT_FALSE(platform::MusicStreamPlaying(secondPiece));
+}
+
+TEST_F(MusicTest, MusicSharesTheDeviceTheSoundEffectsOpened) {
+    const std::string path = PathOf("tone.ogg");
+    ASSERT_TRUE(MakeToneOgg(path, 2));
+    soundDevice = CreateSoundDevice();
+    ASSERT_EQ(InitSound(*soundDevice), 1);
+    platform::SleepMs(100);
+
+    // Music comes and goes on the open device: it is never closed and opened again under the sound
+    // effects, which would start the device's output anew.
+    uintmax_t played = std::filesystem::file_size(Output());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(PlayMusic(path.c_str()), 0);
+        EXPECT_TRUE(platform::MusicStreamPlaying(CurrentMusic()));
+        platform::SleepMs(150);
+        StopMusic();
+        platform::SleepMs(100);
+        EXPECT_GT(std::filesystem::file_size(Output()), played);
+        played = std::filesystem::file_size(Output());
+    }
+    ReleaseSoundDevice(soundDevice);
 }
 
 TEST_F(MusicTest, VolumeIsInThousandthsOfNormalAndCannotAmplify) {
