@@ -16,21 +16,30 @@ namespace {
 // The longest file name common file systems take, less the dot and the ".XXXXXX" a temporary adds.
 constexpr size_t kLongestTemporaryStem = 255 - 8;
 
-// The file that will be replaced: a symbolic link is followed, so the link stays and its target changes.
-std::string ResolveDestination(const std::string& native) {
-    struct stat info {};
-    if (::lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(native.c_str(), resolved)) return resolved;
-    }
-    return native;
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// As many links in a row as the system itself follows before it gives up on a loop.
+constexpr int kMostLinksFollowed = 40;
+
+// The file that will be replaced: a symbolic link is followed, so the link stays and its target changes,
+// or is created when the link points at no file yet. A loop of links is left as it is, a link still.
+std::string ResolveDestination(const std::string& native) {
+    std::string path = native;
+    for (int hops = 0; hops < kMostLinksFollowed; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof target)) return path;
+        const std::string to(target, static_cast<size_t>(length));
+        path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
+    }
+    return path;
 }
 
 }  // namespace
@@ -39,6 +48,9 @@ FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDe
     const size_t slash = destination_.rfind('/');
     const std::string name = slash == std::string::npos ? destination_ : destination_.substr(slash + 1);
     if (name.empty()) return;
+    // A link that still leads to a link leads nowhere: replacing it would cut the loop it is part of.
+    struct stat link {};
+    if (::lstat(destination_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return;
     // Only a file is replaced: renaming over a folder, a named pipe or a device would remove that instead.
     // A read-only file stays as it is, as a plain overwrite would (the rename ignores the file's own
     // permissions, and the superuser's opens do too).

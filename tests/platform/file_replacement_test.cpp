@@ -41,6 +41,22 @@ TEST(FileReplacement, KeepsALinkAndReplacesItsTarget) {
     ASSERT_TRUE(platform::ReplaceFileContents(folder.Path() + "/link", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/link"));
     EXPECT_EQ(folder.Read("target"), "new");
+
+    // A link to a file not made yet, through a second link: the file is made where the links lead.
+    std::filesystem::create_directory(folder.Path() + "/shots");
+    std::filesystem::create_symlink("shots/first", folder.Path() + "/second");
+    std::filesystem::create_symlink("second", folder.Path() + "/dangling");
+    ASSERT_TRUE(platform::ReplaceFileContents(folder.Path() + "/dangling", "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/dangling"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/second"));
+    EXPECT_EQ(folder.Read("shots/first"), "made");
+
+    // A loop of links leads to no file and stays as it is.
+    std::filesystem::create_symlink("loop-b", folder.Path() + "/loop-a");
+    std::filesystem::create_symlink("loop-a", folder.Path() + "/loop-b");
+    EXPECT_FALSE(platform::ReplaceFileContents(folder.Path() + "/loop-a", "text"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/loop-a"));
+    EXPECT_EQ(EntriesIn(folder.Path()), 7u) << "no temporary file is left behind";
 }
 
 TEST(FileReplacement, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
