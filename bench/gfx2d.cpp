@@ -7,7 +7,9 @@
 //   game_frame_cpu_ms   the game's frame: 720 DrawSprite calls (85 bricks, the other cells an empty slot) and
 //                       1440 TestSpriteCollision calls of a 16 × 16 ball against 48 × 16 bricks, in CPU time
 //                       of the drawing thread (the swap and the driver's rasterising threads not counted);
-//                       baseline: the 16.7 ms a frame lasts at 60 frames per second
+//                       baseline: the same frame written plainly in this file, frame about frame with it:
+//                       a bind and an immediate-mode quad per cell, and the plain box and mask test below
+//                       over the same masks (the 16.7 ms a frame lasts is printed for reference)
 //   collision_disjoint_ns, collision_overlap_ns
 //                       TestSpriteCollision of boxes apart, and of boxes whose masks overlap; baseline: the
 //                       same answer written plainly in this file over the same data, a bare box test for
@@ -229,6 +231,31 @@ bool LoadGameScene(VavaDARazuruvo& renderer) {
     return true;
 }
 
+// The plain answers the collision figures are held against, over the same boxes and masks.
+struct Box {
+    int64_t x, y, w, h;
+};
+
+bool BoxesOverlap(const Box& a, const Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Row by row over the shared area; masks are one byte per texel, bottom row first, `stride` a row.
+bool PlainMasksCollide(const Box& a, const uint8_t* maskA, int strideA, const Box& b, const uint8_t* maskB,
+                       int strideB) {
+    if (!BoxesOverlap(a, b)) return false;
+    const int64_t left = std::max(a.x, b.x), right = std::min(a.x + a.w, b.x + b.w);
+    const int64_t top = std::max(a.y, b.y), bottom = std::min(a.y + a.h, b.y + b.h);
+    for (int64_t y = top; y < bottom; ++y) {
+        const uint8_t* rowA = maskA + (a.h - 1 - (y - a.y)) * strideA - a.x;
+        const uint8_t* rowB = maskB + (b.h - 1 - (y - b.y)) * strideB - b.x;
+        for (int64_t x = left; x < right; ++x) {
+            if (rowA[x] && rowB[x]) return true;
+        }
+    }
+    return false;
+}
+
 double ThreadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -254,29 +281,43 @@ double GameFrameCpuMs(RuntimeSide& runtime, const std::vector<Cell>& cells, int 
     return spent;
 }
 
-// The plain answers the collision figures are held against, over the same boxes and masks.
-struct Box {
-    int64_t x, y, w, h;
-};
-
-bool BoxesOverlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-// Row by row over the shared area; masks are one byte per texel, bottom row first, `stride` a row.
-bool PlainMasksCollide(const Box& a, const uint8_t* maskA, int strideA, const Box& b, const uint8_t* maskB,
-                       int strideB) {
-    if (!BoxesOverlap(a, b)) return false;
-    const int64_t left = std::max(a.x, b.x), right = std::min(a.x + a.w, b.x + b.w);
-    const int64_t top = std::max(a.y, b.y), bottom = std::min(a.y + a.h, b.y + b.h);
-    for (int64_t y = top; y < bottom; ++y) {
-        const uint8_t* rowA = maskA + (a.h - 1 - (y - a.y)) * strideA - a.x;
-        const uint8_t* rowB = maskB + (b.h - 1 - (y - b.y)) * strideB - b.x;
-        for (int64_t x = left; x < right; ++x) {
-            if (rowA[x] && rowB[x]) return true;
+// The same frame without the runtime's commands: each cell's box test and, where boxes meet, a scan of the
+// masks the runtime has already made; then a bind and a quad per cell, the empty slot's texture 0 included.
+double PlainGameFrameCpuMs(RuntimeSide& runtime, const std::vector<Cell>& cells, int frame, int& hits) {
+    runtime.MakeCurrent();
+    VavaDARazuruvo& renderer = runtime.Renderer();
+    const int64_t ballX = 16 + (frame * 7) % 560, ballY = 16 + (frame * 3) % 320;
+    const SpriteRecord& ball = renderer.sprites[kBallSlot];
+    const double start = ThreadCpuMs();
+    for (int scan = 0; scan < 2; ++scan) {
+        for (const Cell& cell : cells) {
+            const SpriteRecord& brick = renderer.sprites[cell.slot];
+            if (brick.width <= 0) continue;
+            const Box ballBox{ballX, ballY, ball.width, ball.height};
+            const Box brickBox{static_cast<int64_t>(cell.x), static_cast<int64_t>(cell.y), brick.width,
+                               brick.height};
+            hits += PlainMasksCollide(ballBox, renderer.collisionMasks[kBallSlot], ball.textureWidth,
+                                      brickBox, renderer.collisionMasks[cell.slot], brick.textureWidth);
         }
     }
-    return false;
+    glEnable(GL_TEXTURE_2D);
+    for (const Cell& cell : cells) {
+        const SpriteRecord& sprite = renderer.sprites[cell.slot];
+        glBindTexture(GL_TEXTURE_2D, sprite.texture);
+        if (sprite.width <= 0) continue;
+        const float w = sprite.width, h = sprite.height;
+        const float s = w / sprite.textureWidth, t = h / sprite.textureHeight;
+        glBegin(GL_QUADS);
+        glTexCoord2f(s, t), glVertex2f(cell.x + w, cell.y);
+        glTexCoord2f(0, t), glVertex2f(cell.x, cell.y);
+        glTexCoord2f(0, 0), glVertex2f(cell.x, cell.y + h);
+        glTexCoord2f(s, 0), glVertex2f(cell.x + w, cell.y + h);
+        glEnd();
+    }
+    const double spent = ThreadCpuMs() - start;
+    glClear(GL_COLOR_BUFFER_BIT);
+    platform::SwapWindowBuffers(renderer.Window());
+    return spent;
 }
 
 struct CollisionCase {
@@ -369,12 +410,24 @@ int main() {
         return 1;
     }
     const std::vector<Cell> cells = BrickGrid();
-    std::vector<double> gameFrameMs;
-    int hits = 0;
+    std::vector<double> gameFrameMs, plainFrameMs;
+    int hits = 0, plainHits = 0;
     const int gameFrames = quick ? 20 : 600;
-    for (int frame = 0; frame < gameFrames; ++frame)
+    // A first frame, not counted, warms up. Each plain frame follows the runtime frame of the same ball
+    // position, whose collision tests have made the masks it reads.
+    GameFrameCpuMs(runtime, cells, 0, hits);
+    hits = 0;
+    for (int frame = 0; frame < gameFrames; ++frame) {
         gameFrameMs.push_back(GameFrameCpuMs(runtime, cells, frame, hits));
-    std::printf("game frames: %d, ball hits on bricks: %d\n", gameFrames, hits);
+        plainFrameMs.push_back(PlainGameFrameCpuMs(runtime, cells, frame, plainHits));
+    }
+    std::printf("game frames: %d, ball hits on bricks: %d; frame budget at 60 fps: %.3f ms\n", gameFrames,
+                hits, kFrameMs);
+    if (hits != plainHits) {
+        std::fprintf(stderr, "bench-gfx2d: the plain game frame finds %d hits, the runtime %d\n", plainHits,
+                     hits);
+        return 1;
+    }
 
     // Collision calls: a ball far from the brick, and a ball over the brick's top-right corner, where its
     // circle and the brick share pixels.
@@ -389,7 +442,7 @@ int main() {
 
     PrintFigure("sprites_per_frame", runtimeTimes.SpritesPerFrame(), "sprites", sdlTimes.SpritesPerFrame(),
                 0);
-    PrintFigure("game_frame_cpu_ms", Median(gameFrameMs), "ms", kFrameMs);
+    PrintFigure("game_frame_cpu_ms", Median(gameFrameMs), "ms", Median(plainFrameMs));
     PrintFigure("collision_disjoint_ns", Median(disjointNs), "ns", Median(disjointPlainNs), 1);
     PrintFigure("collision_overlap_ns", Median(overlapNs), "ns", Median(overlapPlainNs), 1);
     return 0;
