@@ -76,6 +76,7 @@ struct VideoDecoder::State {
     int resamplerInputFormat = -1;
     int soundChannels = 0;
     int soundRate = 0;
+    AVPixelFormat pixelFormat = AV_PIX_FMT_RGBA;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     std::vector<uint8_t> pixels;
@@ -214,8 +215,8 @@ bool VideoDecoder::State::Convert() {
     const int w = frame->width;
     const int h = frame->height;
     if (!SideInRange(w) || !SideInRange(h)) return false;
-    scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, pixelFormat,
+                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return false;
     pixels.resize(static_cast<size_t>(w) * h * 4);
     uint8_t* target[4] = {pixels.data(), nullptr, nullptr, nullptr};
@@ -226,10 +227,12 @@ bool VideoDecoder::State::Convert() {
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 VideoDecoder::~VideoDecoder() = default;
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::string_view path, int soundRate, int soundChannels) {
+std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::string_view path, int soundRate, int soundChannels,
+                                                 PixelOrder order) {
     // A damaged movie is handled by its result; the library's own complaints would only fill the log.
     av_log_set_level(AV_LOG_FATAL);
     auto state = std::make_unique<State>();
+    state->pixelFormat = order == PixelOrder::Bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
     if (!state->OpenContainer(path) || !state->OpenVideo()) return nullptr;
     state->OpenSound(soundRate, soundChannels);
     state->packet = av_packet_alloc();
@@ -281,6 +284,8 @@ bool VideoDecoder::NextPicture(VideoPicture& picture, bool convert) {
         av_packet_unref(s.packet);
     }
 }
+
+void VideoDecoder::TakePixels(std::vector<uint8_t>& buffer) { state_->pixels.swap(buffer); }
 
 std::vector<int16_t>& VideoDecoder::Sound() { return state_->sound; }
 
