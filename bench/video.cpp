@@ -37,7 +37,7 @@ bool MakeMovie(const std::string& path, int seconds) {
 
 // Pictures per second of one pass over the movie.
 double PicturesPerSecond(const std::string& path, VavaDARazuruvo* renderer, VideoFrameTexture& texture) {
-    const auto decoder = platform::VideoDecoder::Open(path, 0, 0);
+    const auto decoder = platform::VideoDecoder::Open(path, 0, 0, platform::PixelOrder::Bgra);
     if (!decoder) return 0;
     int pictures = 0;
     platform::VideoPicture picture;

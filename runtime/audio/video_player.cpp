@@ -122,8 +122,9 @@ RtNumber PlayMovie(const RtString& file, bool loop) {
     if (!ResolveMediaFile(mediaLookup, file.CStr(), path)) return kVideoNotPlayable;
     platform::MixerFormat format;
     const bool withSound = platform::OpenSoundQueue(format);
-    const std::unique_ptr<platform::VideoDecoder> decoder = platform::VideoDecoder::Open(
-        path, withSound ? format.samplesPerSecond : 0, withSound ? format.channels : 0);
+    const std::unique_ptr<platform::VideoDecoder> decoder =
+        platform::VideoDecoder::Open(path, withSound ? format.samplesPerSecond : 0,
+                                     withSound ? format.channels : 0, platform::PixelOrder::Bgra);
     const int32_t largest = MaxTextureSize();
     const bool playable = decoder && decoder->Width() <= largest && decoder->Height() <= largest;
     if (playable) {

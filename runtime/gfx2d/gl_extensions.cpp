@@ -69,4 +69,6 @@ void LookUpGlEntryPoints(std::string_view extensions) {
     KORVANE_FETCH(glCheckFramebufferStatusEXT);
     KORVANE_FETCH(glFramebufferTexture2DEXT);
     KORVANE_FETCH(glFramebufferRenderbufferEXT);
+    if (extensions.find("GL_EXT_framebuffer_blit") != std::string_view::npos)
+        KORVANE_FETCH(glBlitFramebufferEXT);
 }

@@ -45,13 +45,15 @@ struct GlEntryPoints {
     PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
+    PFNGLBLITFRAMEBUFFEREXTPROC glBlitFramebufferEXT = nullptr;
 };
 
 // One table for the process, shared by the 2D and 3D renderers.
 extern GlEntryPoints glEntryPoints;
 
 // Fills the table for the current context. The multitexture and shader groups are fetched only when the
-// extension string names them (plain substring search); the framebuffer group always.
+// extension string names them (plain substring search), as is the framebuffer blit; the rest of the
+// framebuffer group always.
 void LookUpGlEntryPoints(std::string_view extensions);
 
 // The GL renderer name, fetched once per process from the current context, and the extension string the
