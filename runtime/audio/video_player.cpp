@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/sound_queue.h"
 #include "platform/video_decoder.h"
+#include "platform/video_read_ahead.h"
 
 namespace {
 
@@ -39,16 +40,24 @@ void WaitForRelease(VavaDARazuruvo& renderer) {
 
 enum class Wait { Due, Pressed, AtEnd };
 
+// The reader of the movie playing, stopped by the end path when the program ends during it.
+platform::VideoReadAhead* playingReader = nullptr;
+
 class Playback {
   public:
     Playback(VavaDARazuruvo& renderer, platform::VideoDecoder& decoder, bool loop, bool withSound)
         : renderer_(renderer),
-          decoder_(decoder),
           loop_(loop),
           withSound_(withSound),
           endMs_(decoder.DurationMs()),
-          placement_(FitVideo(decoder.Width(), decoder.Height(), renderer.width, renderer.height)) {}
-    ~Playback() { ReleaseVideoFrameTexture(texture_); }
+          placement_(FitVideo(decoder.Width(), decoder.Height(), renderer.width, renderer.height)),
+          reader_(decoder) {
+        playingReader = &reader_;
+    }
+    ~Playback() {
+        playingReader = nullptr;
+        ReleaseVideoFrameTexture(texture_);
+    }
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
 
@@ -57,7 +66,7 @@ class Playback {
         StartPass();
         for (;;) {
             platform::VideoPicture picture;
-            const bool more = decoder_.NextPicture(picture);
+            const bool more = reader_.NextPicture(picture);
             PassOnSound();
             // After the last picture the movie still lasts until its end position.
             const double due = more
@@ -74,7 +83,7 @@ class Playback {
             }
             // The end: once, or again from the start. A pass without a picture ends a loop too, since
             // the next one would show nothing either.
-            if (!loop_ || picturesThisPass_ == 0 || !decoder_.Rewind()) return;
+            if (!loop_ || picturesThisPass_ == 0 || !reader_.Rewind()) return;
             StartPass();
         }
     }
@@ -87,7 +96,7 @@ class Playback {
     }
 
     void PassOnSound() {
-        std::vector<int16_t>& sound = decoder_.Sound();
+        std::vector<int16_t>& sound = reader_.Sound();
         if (withSound_) platform::QueueSound(sound.data(), sound.size());
         sound.clear();
     }
@@ -105,7 +114,6 @@ class Playback {
     }
 
     VavaDARazuruvo& renderer_;
-    platform::VideoDecoder& decoder_;
     const bool loop_;
     const bool withSound_;
     const double endMs_;  // 0 when the file tells no length: its last picture is the end
@@ -114,6 +122,9 @@ class Playback {
     double passStartMs_ = 0;
     double lastDueMs_ = 0;
     int picturesThisPass_ = 0;
+    // Decodes ahead while pictures wait and are drawn. Last, so its worker starts once the movie's size
+    // and length are read, and it is the first to stop.
+    platform::VideoReadAhead reader_;
 };
 
 RtNumber PlayMovie(const RtString& file, bool loop) {
@@ -153,4 +164,7 @@ RtNumber PlayVideo(const RtString& file) { return PlayMovie(file, false); }
 
 RtNumber PlayVideoLooped(const RtString& file) { return PlayMovie(file, true); }
 
-void StopVideo() { platform::CloseSoundQueue(); }
+void StopVideo() {
+    if (playingReader) playingReader->Stop();
+    platform::CloseSoundQueue();
+}
