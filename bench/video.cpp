@@ -1,7 +1,8 @@
-// Movie playback: pictures of a 640 × 480 movie decoded, converted to RGBA and drawn to the window per
-// second, against the decoder alone on the same movie (no conversion, no drawing), in alternating rounds
-// so both see the same machine load. The movie is made with the ffmpeg program in a temporary folder; the
-// window is on SDL's offscreen video driver unless another one is chosen.
+// Movie playback: pictures of a 640 × 480 movie decoded, converted and drawn to the window per second, as
+// the player does it, against the decoder alone on the same movie (no conversion, no drawing, no second
+// thread), in alternating rounds so both see the same machine load. The movie is made with the ffmpeg
+// program in a temporary folder; the window is on SDL's offscreen video driver unless another one is
+// chosen.
 //   KORVANE_BENCH_QUICK=1      a brief run for CI
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/video_decoder.h"
+#include "platform/video_read_ahead.h"
 
 namespace {
 
@@ -35,21 +37,37 @@ bool MakeMovie(const std::string& path, int seconds) {
     return false;
 }
 
-// Pictures per second of one pass over the movie.
-double PicturesPerSecond(const std::string& path, VavaDARazuruvo* renderer, VideoFrameTexture& texture) {
+double PerSecond(int pictures, double start) {
+    const double elapsed = platform::NowMs() - start;
+    return elapsed > 0 ? pictures * 1000.0 / elapsed : 0;
+}
+
+// Pictures per second of one pass over the movie as the player shows it: decoded and converted ahead on
+// a worker thread while the ones before are drawn.
+double ShownPerSecond(const std::string& path, VavaDARazuruvo& renderer, VideoFrameTexture& texture) {
     const auto decoder = platform::VideoDecoder::Open(path, 0, 0, platform::PixelOrder::Bgra);
     if (!decoder) return 0;
     int pictures = 0;
     platform::VideoPicture picture;
     const double start = platform::NowMs();
-    while (decoder->NextPicture(picture, renderer != nullptr)) {
-        if (renderer)
-            ShowVideoFrame(*renderer, texture, picture.pixels, picture.width, picture.height, 0, 0, kWidth,
-                           kHeight);
+    platform::VideoReadAhead reader(*decoder);
+    while (reader.NextPicture(picture)) {
+        ShowVideoFrame(renderer, texture, picture.pixels, picture.width, picture.height, 0, 0, kWidth,
+                       kHeight);
         ++pictures;
     }
-    const double elapsed = platform::NowMs() - start;
-    return elapsed > 0 ? pictures * 1000.0 / elapsed : 0;
+    return PerSecond(pictures, start);
+}
+
+// Pictures per second of one pass over the movie by the decoder alone, neither converted nor drawn.
+double DecodedPerSecond(const std::string& path) {
+    const auto decoder = platform::VideoDecoder::Open(path, 0, 0);
+    if (!decoder) return 0;
+    int pictures = 0;
+    platform::VideoPicture picture;
+    const double start = platform::NowMs();
+    while (decoder->NextPicture(picture, false)) ++pictures;
+    return PerSecond(pictures, start);
 }
 
 }  // namespace
@@ -79,8 +97,8 @@ int main() {
     std::vector<double> shown, decoded;
     const int rounds = quick ? 2 : 7;
     for (int round = 0; round < rounds; ++round) {
-        shown.push_back(PicturesPerSecond(movie, renderer, texture));
-        decoded.push_back(PicturesPerSecond(movie, nullptr, texture));
+        shown.push_back(ShownPerSecond(movie, *renderer, texture));
+        decoded.push_back(DecodedPerSecond(movie));
     }
     std::printf("%d rounds of a %d x %d movie: decoded, converted and drawn against decoded alone\n", rounds,
                 kWidth, kHeight);
