@@ -12,7 +12,6 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/clock.h"
-#include "platform/input_devices.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ constexpr double kAxisPushed = 0.1;
 // The mouse as the last look found it: x, y, left, right.
 RtNumber lastMouseSample[4] = {};
 // Set when a look found the left or right button down. The look may use up a click that is already over
-// (the desktop reports one once), so the wait for a button must hear of it from here.
+// (the mouse reports one once), so the wait for a button must hear of it from here.
 bool lookSawButton = false;
 
 bool MouseChanged() {
@@ -33,19 +32,6 @@ bool MouseChanged() {
     if (std::equal(std::begin(now), std::end(now), std::begin(lastMouseSample))) return false;
     std::copy(std::begin(now), std::end(now), std::begin(lastMouseSample));
     return true;
-}
-
-// A button pressed since the desktop was last asked. The mouse device only tells which buttons are down
-// at its read, so a click whose press and release came in one pump (a touchpad tap) shows only here.
-bool DesktopButtonClicked() {
-    platform::InputHost& host = CurrentInputHost();
-    bool clicked = false;
-    // Every button is asked, so none keeps a stale click.
-    for (const int button : {platform::kVirtualKeyLeftButton, platform::kVirtualKeyRightButton,
-                             platform::kVirtualKeyMiddleButton}) {
-        if (host.GetAsyncKeyState(button) & 1) clicked = true;
-    }
-    return clicked;
 }
 
 bool AxisPushed(int32_t axis) { return std::fabs(ScaledJoystickAxis(axis)) > kAxisPushed; }
@@ -99,8 +85,10 @@ void WaitForKey() {
 void WaitForMouseButton() {
     if (!input) return;
     // The messages are pumped while the held button is waited out too, or its release would never be seen.
-    DesktopButtonClicked();  // a click from before the wait is not a fresh press
+    // A click from before the wait reads as down at one read; this one uses it up, so it is no fresh press
+    // and the wait below sees only a button still held.
+    AnyMouseButtonDown(*input);
     while (AnyMouseButtonDown(*input)) WaitForAnyInput();
     lookSawButton = false;
-    while (!AnyMouseButtonDown(*input) && !lookSawButton && !DesktopButtonClicked()) WaitForAnyInput();
+    while (!AnyMouseButtonDown(*input) && !lookSawButton) WaitForAnyInput();
 }

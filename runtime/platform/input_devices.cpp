@@ -34,6 +34,9 @@ struct WatchedInput {
     // tells what is down at the pump, and a tap shorter than a frame is over by then.
     bool pressedSinceSnapshot[256] = {};
     int32_t wheel = 0;  // summed since the mouse device last read it
+    // By mouse device button: went down since the mouse device's last read. SDL's own button state only
+    // tells what is down at the read, and a click shorter than a frame is over by then.
+    bool buttonPressedSinceRead[4] = {};
     // By device key code: what the key's latest press typed, in the desktop's layout with the modifiers
     // of that moment (Shift+1 types "!"), as a Latin-1 byte; 0 when it typed nothing. The text of a press
     // follows its key event. `typedKnown` tells the keys whose press was seen.
@@ -62,6 +65,9 @@ static_assert(kVirtualKeyLeftControl == kVirtualKeyLeftShift + 2 &&
               kVirtualKeyLeftMenu == kVirtualKeyLeftShift + 4);
 
 WatchedInput watched;
+
+// The mouse device's buttons in their order: left, right, middle, the first extra one.
+constexpr uint8_t kDeviceButtons[4] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
 
 int ButtonVirtualKey(uint8_t button) {
     switch (button) {
@@ -105,6 +111,11 @@ int SDLCALL WatchInputEvents(void*, SDL_Event* event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (event->type == SDL_MOUSEBUTTONDOWN) {
+                for (int i = 0; i < 4; ++i) {
+                    if (event->button.button == kDeviceButtons[i]) watched.buttonPressedSinceRead[i] = true;
+                }
+            }
             watched.Press(ButtonVirtualKey(event->button.button), event->type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL: {
@@ -178,9 +189,10 @@ class SdlMouse final : public MouseDevice {
         if (!WindowFor(window_)) return false;
         // The exclusive mouse hides and captures the pointer; SDL then reports motion without bounds.
         if (Exclusive() && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return false;
-        // Motion from before the acquisition is not the device's to report.
+        // Motion and clicks from before the acquisition are not the device's to report.
         SDL_GetRelativeMouseState(nullptr, nullptr);
         watched.wheel = 0;
+        std::memset(watched.buttonPressedSinceRead, 0, sizeof watched.buttonPressedSinceRead);
         acquired_ = true;
         return true;
     }
@@ -200,8 +212,12 @@ class SdlMouse final : public MouseDevice {
         state.lY = y;
         state.lZ = watched.wheel;
         watched.wheel = 0;
-        const int order[4] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
-        for (int i = 0; i < 4; ++i) state.buttons[i] = (buttons & SDL_BUTTON(order[i])) ? kDown : 0;
+        // A button pressed since the last read reads down this once, even when it is up again.
+        for (int i = 0; i < 4; ++i) {
+            const bool down = (buttons & SDL_BUTTON(kDeviceButtons[i])) || watched.buttonPressedSinceRead[i];
+            state.buttons[i] = down ? kDown : 0;
+            watched.buttonPressedSinceRead[i] = false;
+        }
         return true;
     }
 

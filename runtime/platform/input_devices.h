@@ -48,7 +48,8 @@ class KeyboardDevice : public InputDevice {
 };
 
 // Relative motion since the previous read, the wheel in 120ths of a notch (positive away from the user),
-// and four buttons (bit 7 set: pressed).
+// and four buttons (bit 7 set: pressed). A button pressed since the previous read reads pressed even when
+// it is up again, so a click between two reads is not lost; the next read forgets it.
 struct MouseDeviceState {
     int32_t lX = 0, lY = 0, lZ = 0;
     uint8_t buttons[4] = {};

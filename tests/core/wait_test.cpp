@@ -93,8 +93,8 @@ TEST_F(WaitTest, WaitForMouseButtonWaitsOutAHeldButtonThenForAFreshPress) {
 }
 
 TEST_F(WaitTest, WaitForMouseButtonSeesAClickOverWithinOnePumpButNotOneFromBefore) {
-    // With the pointer hidden the mouse device only tells which buttons are down at the read, so a click
-    // whose press and release came in one pump (a touchpad tap) never shows there.
+    // A click whose press and release came in one pump (a touchpad tap) is down at no read; the mouse
+    // device (pointer hidden) and the desktop (pointer shown) report it once instead.
     for (const bool pointerHidden : {true, false}) {
         SCOPED_TRACE(pointerHidden);
         ReleaseInput(state);
@@ -102,9 +102,16 @@ TEST_F(WaitTest, WaitForMouseButtonSeesAClickOverWithinOnePumpButNotOneFromBefor
         Start(pointerHidden);
         InputArrived(state);
         host.keyboardReads = 0;
-        host.virtualKeyPressedSinceQuery[kLeftButton] = true;  // clicked before the wait
+        const auto click = [&] {
+            if (pointerHidden) {
+                host.buttonPressedSinceRead[0] = true;
+            } else {
+                host.virtualKeyPressedSinceQuery[kLeftButton] = true;
+            }
+        };
+        click();  // before the wait
         host.onKeyboardRead = [&](int read) {
-            if (read == 10) host.virtualKeyPressedSinceQuery[kLeftButton] = true;
+            if (read == 10) click();
             // A held press much later, so a wait that misses the click still ends.
             if (read == 300) {
                 host.pendingMouse.buttons[0] = platform::kKeyHeld;

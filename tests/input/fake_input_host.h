@@ -54,6 +54,7 @@ class FakeInputHost final : public platform::InputHost {
     uint8_t deviceKeys[256] = {};  // held keys
     bool pressedSinceSnapshot[256] = {};
     platform::MouseDeviceState pendingMouse;  // motion summed since the last read; a read takes it
+    bool buttonPressedSinceRead[4] = {};      // clicks since the last read; a read reports and forgets them
     bool mouseStateReadFails = false;
     // Runs at every keyboard device read, before it, so a test can script what happens while a command
     // waits; reads counts them.
@@ -142,6 +143,10 @@ class FakeInputHost final : public platform::InputHost {
             if (!script_.acquired || host_.mouseStateReadFails) return false;
             state = host_.pendingMouse;
             host_.pendingMouse.lX = host_.pendingMouse.lY = host_.pendingMouse.lZ = 0;
+            for (int i = 0; i < 4; ++i) {
+                if (host_.buttonPressedSinceRead[i]) state.buttons[i] = platform::kKeyHeld;
+                host_.buttonPressedSinceRead[i] = false;
+            }
             return true;
         }
 
