@@ -12,6 +12,7 @@
 #include "core/frame.h"
 #include "core/registry.h"
 #include "core/startup.h"
+#include "core/text_entry.h"
 #include "core/trace_line.h"
 #include "core/wait_commands.h"
 #include "core/window_commands.h"
