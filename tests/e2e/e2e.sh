@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end cases: a real program in a real X window, driven with xdotool.
 # usage: e2e.sh <case> <zephyrine> <escape-off program> <x-close-window> <screen-mode program>
-#               <typed-text program> <wait-key program>
+#               <typed-text program> <wait-key program> <input-number program> <mouse-clicks program>
 set -uo pipefail
 case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6 wait_key=${7:-}
+input_number=${8:-} mouse_clicks=${9:-}
 
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
@@ -91,6 +92,12 @@ expect_typed() {
     expect_clean_end
     typed=$(grep '^typed ' "$work/out" | sed 's/^typed //' | tr '\n' ' ')
     [[ "$typed" == "$expected " ]] || fail "typed: $typed"
+}
+
+# Waits up to 5 seconds for the line $1 on the program's standard output.
+wait_line() {
+    for _ in $(seq 1 50); do grep -q "^$1\$" "$work/out" && return 0; sleep 0.1; done
+    return 1
 }
 
 # Waits up to $1 seconds for the program to end; sets status.
@@ -218,17 +225,58 @@ case $case_name in
     wait_key)
         # A wait for a key goes on until a key is typed, and Escape during a wait ends the program.
         start "$wait_key"
-        wait_output() { for _ in $(seq 1 50); do grep -q "^$1\$" "$work/out" && return 0; sleep 0.1; done; return 1; }
-        wait_output "waiting 1" || fail "the program did not start waiting"
+        wait_line "waiting 1" || fail "the program did not start waiting"
         sleep 0.5
         grep -q '^returned' "$work/out" && fail "the wait returned without a key"
         tap a
-        wait_output "returned 1" || fail "the wait did not return after a typed key"
-        wait_output "waiting 2" || fail "the program did not wait again"
+        wait_line "returned 1" || fail "the wait did not return after a typed key"
+        wait_line "waiting 2" || fail "the program did not wait again"
         sleep 0.2
         tap Escape
         expect_clean_end
         grep -q '^returned 2' "$work/out" && fail "Escape ended the wait instead of the program"
+        ;;
+    input_number)
+        # A number typed on the game screen with a correction: 42.7, BackSpace, 5 reads as 42.5.
+        start "$input_number"
+        wait_line "typing 1" || fail "the program did not start asking"
+        for key in 4 2 period 7 BackSpace 5 Return; do
+            tap "$key"
+            sleep 0.2
+        done
+        wait_line "number 42.5" || fail "the typed number was not read as 42.5"
+        wait_line "typing 2" || fail "the program did not ask again"
+        tap Escape
+        expect_clean_end
+        ;;
+    input_number_escape)
+        # Escape while a number is being typed ends the program through the end path.
+        start "$input_number"
+        wait_line "typing 1" || fail "the program did not start asking"
+        tap 1
+        sleep 0.2
+        tap Escape
+        expect_clean_end
+        grep -q '^number' "$work/out" && fail "Escape ended the typing instead of the program"
+        ;;
+    mouse_clicks)
+        # With the pointer hidden, a click over within a frame reads as down in exactly one frame; a held
+        # button reads as down in every frame it is held.
+        start "$mouse_clicks"
+        wait_line "reading" || fail "the program did not start reading the mouse"
+        sleep 0.3
+        xdotool click 1
+        sleep 0.5
+        clicks=$(grep -c '^left$' "$work/out")
+        [[ $clicks -eq 1 ]] || fail "a quick click read as down in $clicks frames"
+        xdotool mousedown 1
+        sleep 0.5
+        xdotool mouseup 1
+        sleep 0.3
+        held=$(( $(grep -c '^left$' "$work/out") - 1 ))
+        (( held >= 15 )) || fail "a button held for half a second read as down in only $held frames"
+        tap Escape
+        expect_clean_end
         ;;
     *)
         fail "unknown case"
