@@ -111,12 +111,33 @@ void EndKeyFrame(InputState& state) {
 
 int ReadTypedChar(InputState& state) {
     ReadKeyboard(state);
-    int character = 0;
-    for (int code = 0; code < 255 && character == 0; ++code) {
-        if (!KeyIsDown(state, code)) continue;
+    platform::KeyboardDevice* device = state.keyboardDevice;
+    // With the device the key pressed first wins, the lowest code among keys whose order is not known:
+    // several keys tapped between two scans would otherwise come out sorted by code ("42" read as "24").
+    int chosen = -1, character = 0;
+    uint64_t chosenOrder = 0;
+    for (int code = 0; code < 255; ++code) {
+        // Without the device the test itself uses up a press, so that scan ends at the first key that types.
+        if (device ? !KeyDownOrPending(state, code) : !KeyIsDown(state, code)) continue;
         const int candidate = CharacterOfKey(code);
-        if (Typeable(candidate)) character = candidate;
+        if (!Typeable(candidate)) {
+            // Keys before the one that types are tested, as the plain scan tests them.
+            if (device && chosen < 0) KeyIsDown(state, code);
+            continue;
+        }
+        if (!device) {
+            character = candidate;
+            break;
+        }
+        const uint64_t order = device->PressOrder(code);
+        if (chosen < 0 || order < chosenOrder) {
+            chosen = code;
+            chosenOrder = order;
+            character = candidate;
+        }
     }
+    // Only the key reported has its press used up; the others' wait for the next scans.
+    if (device && chosen >= 0) KeyIsDown(state, chosen);
     // A translation without the modifiers (a key held since before the input started) still has Shift
     // make capitals.
     if (character >= 'a' && character <= 'z' &&

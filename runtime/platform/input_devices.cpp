@@ -33,6 +33,9 @@ struct WatchedInput {
     // By device key code: went down since the keyboard device's last snapshot. SDL's own key state only
     // tells what is down at the pump, and a tap shorter than a frame is over by then.
     bool pressedSinceSnapshot[256] = {};
+    // By device key code: the number of its latest press among all presses, counted in pressCount.
+    uint64_t pressOrder[256] = {};
+    uint64_t pressCount = 0;
     int32_t wheel = 0;  // summed since the mouse device last read it
     // By mouse device button: went down since the mouse device's last read. SDL's own button state only
     // tells what is down at the read, and a click shorter than a frame is over by then.
@@ -100,7 +103,10 @@ int SDLCALL WatchInputEvents(void*, SDL_Event* event) {
                 }
             }
             if (event->key.repeat) break;
-            if (code && event->type == SDL_KEYDOWN) watched.pressedSinceSnapshot[code] = true;
+            if (code && event->type == SDL_KEYDOWN) {
+                watched.pressedSinceSnapshot[code] = true;
+                watched.pressOrder[code] = ++watched.pressCount;
+            }
             watched.Press(VirtualKeyForKey(event->key.keysym.sym, event->key.keysym.scancode),
                           event->type == SDL_KEYDOWN);
             break;
@@ -167,6 +173,8 @@ class SdlKeyboard final : public KeyboardDevice {
         }
         return true;
     }
+
+    uint64_t PressOrder(int code) override { return code >= 0 && code < 256 ? watched.pressOrder[code] : 0; }
 
   private:
     WindowHandle window_ = 0;

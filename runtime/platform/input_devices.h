@@ -45,6 +45,10 @@ class KeyboardDevice : public InputDevice {
     // Key codes 0..255 in the device's code set: bit 7 set while the key is down, bit 0 set when it went down
     // since the previous snapshot (so a tap between two snapshots is not lost). False when not acquired.
     virtual bool GetDeviceState(uint8_t (&keys)[256]) = 0;
+    // When the key last went down, counted in presses of any key since the device was made (a later press
+    // has a larger number); 0 for a key not seen going down. Keys pressed between two snapshots keep their
+    // order by it.
+    virtual uint64_t PressOrder(int code) = 0;
 };
 
 // Relative motion since the previous read, the wheel in 120ths of a notch (positive away from the user),

@@ -246,6 +246,12 @@ case $case_name in
         done
         wait_line "number 42.5" || fail "the typed number was not read as 42.5"
         wait_line "typing 2" || fail "the program did not ask again"
+        # Typed fast, several keys between two frames: they keep their order.
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+        xdotool type --delay 5 -- "-3.25"
+        xdotool key Return
+        wait_line "number -3.25" || fail "fast typing was not read as -3.25: $(grep '^number' "$work/out" | tail -n 1)"
+        wait_line "typing 3" || fail "the program did not ask a third time"
         tap Escape
         expect_clean_end
         ;;

@@ -53,6 +53,8 @@ class FakeInputHost final : public platform::InputHost {
     // Device state the fake devices report.
     uint8_t deviceKeys[256] = {};  // held keys
     bool pressedSinceSnapshot[256] = {};
+    uint64_t pressOrder[256] = {};  // by key: the number of its latest press
+    uint64_t pressCount = 0;
     platform::MouseDeviceState pendingMouse;  // motion summed since the last read; a read takes it
     bool buttonPressedSinceRead[4] = {};      // clicks since the last read; a read reports and forgets them
     bool mouseStateReadFails = false;
@@ -106,17 +108,26 @@ class FakeInputHost final : public platform::InputHost {
 
     // Key events on the device.
     void Press(int code) {
-        if (!deviceKeys[code]) pressedSinceSnapshot[code] = true;
-        deviceKeys[code] = platform::kKeyHeld;
+        ++pressCount;
+        PressTogether(code);
     }
     void Release(int code) { deviceKeys[code] = 0; }
-    // Exactly these keys held from now on.
+    // Exactly these keys held from now on, pressed at one moment: their order is not known.
     void SetKeys(std::initializer_list<int> codes) {
         for (int code = 0; code < 256; ++code) Release(code);
-        for (int code : codes) Press(code);
+        ++pressCount;
+        for (int code : codes) PressTogether(code);
     }
 
   private:
+    void PressTogether(int code) {
+        if (!deviceKeys[code]) {
+            pressedSinceSnapshot[code] = true;
+            pressOrder[code] = pressCount;
+        }
+        deviceKeys[code] = platform::kKeyHeld;
+    }
+
     class Keyboard final : public FakeDevice<platform::KeyboardDevice> {
       public:
         Keyboard(FakeInputHost& host) : FakeDevice(host.keyboard), host_(host) {}
@@ -131,6 +142,7 @@ class FakeInputHost final : public platform::InputHost {
             }
             return true;
         }
+        uint64_t PressOrder(int code) override { return host_.pressOrder[code & 0xFF]; }
 
       private:
         FakeInputHost& host_;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "input/input_commands.h"
 #include "input/keyboard.h"
 #include "input_fixture.h"
@@ -86,14 +88,25 @@ TEST_F(TypedTextTest, CharactersComeFromTheLayoutAsLatin1Bytes) {
     }
 }
 
-// Keys tapped between two scans, each over before the scan: nothing is lost, the lowest code comes first.
+// Keys tapped between two scans, each over before the scan: nothing is lost, and they come in the order
+// they were typed, whatever their codes.
 TEST_F(TypedTextTest, KeysTappedBetweenScansAreTypedInTurn) {
-    for (int code : {48, 30}) {  // b, then a
+    for (int code : {5, 3, 52, 14, 6, 28}) {  // 4 2 . backspace 5 Enter
         host.Press(code);
         host.Release(code);
     }
+    std::string typed;
+    for (int scan = 0; scan < 7; ++scan) typed += static_cast<char>(ReadTypedChar(state));
+    EXPECT_EQ(typed, std::string("42.\b5\n\0", 7));
+
+    // A key held since it was typed goes first; one tapped meanwhile follows once it is let go.
+    host.Press(16);  // q
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "q");
+    host.Press(30);
+    host.Release(30);
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
+    host.Release(16);
     EXPECT_STREQ(GetTypedCharacter().CStr(), "a");
-    EXPECT_STREQ(GetTypedCharacter().CStr(), "b");
     EXPECT_STREQ(GetTypedCharacter().CStr(), "");
 
     // A quick shift chord.
