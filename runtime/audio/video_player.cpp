@@ -5,10 +5,12 @@
 #include <string>
 
 #include "files/media_lookup.h"
+#include "gfx2d/render_targets.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/video_frame.h"
 #include "input/input_state.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/clock.h"
@@ -25,7 +27,11 @@ constexpr int kPollMs = 5;
 // gives it.
 constexpr double kLongestPictureGapMs = 1000;
 
-bool PlayerPressed() { return input && (AnyCharTyped(*input) || AnyMouseButtonDown(*input)); }
+// Escape types no character, but a player who presses it wants the movie gone; the frame that follows
+// still sees the press, so where Escape ends the program it then does.
+bool EscapeDown() { return KeyIsDown(*input, kKeyEscape); }
+
+bool PlayerPressed() { return input && (AnyCharTyped(*input) || EscapeDown() || AnyMouseButtonDown(*input)); }
 
 // The key or click that started the movie must not end it at once.
 void WaitForRelease(VavaDARazuruvo& renderer) {
@@ -33,10 +39,36 @@ void WaitForRelease(VavaDARazuruvo& renderer) {
     for (;;) {
         renderer.PumpMessages();
         if (AnyCharTyped(*input)) continue;
-        if (!AnyMouseButtonDown(*input)) return;
+        if (!EscapeDown() && !AnyMouseButtonDown(*input)) return;
         platform::SleepMs(kPollMs);
     }
 }
+
+// The game's drawing goes on where it was going before the movie took the window.
+class KeepDrawingTarget {
+  public:
+    explicit KeepDrawingTarget(VavaDARazuruvo& renderer)
+        : renderer_(renderer),
+          target_(renderer.currentRenderTarget),
+          x_(renderer.viewportX),
+          y_(renderer.viewportY),
+          w_(renderer.viewportW),
+          h_(renderer.viewportH) {}
+    ~KeepDrawingTarget() {
+        if (target_ >= 0) {
+            UseRenderTarget(renderer_, target_);
+        } else {
+            renderer_.SetupProjection(x_, y_, w_, h_);
+        }
+    }
+    KeepDrawingTarget(const KeepDrawingTarget&) = delete;
+    KeepDrawingTarget& operator=(const KeepDrawingTarget&) = delete;
+
+  private:
+    VavaDARazuruvo& renderer_;
+    const int32_t target_;
+    const int32_t x_, y_, w_, h_;
+};
 
 enum class Wait { Due, Pressed, AtEnd };
 
@@ -140,6 +172,7 @@ RtNumber PlayMovie(const RtString& file, bool loop) {
     const bool playable = decoder && decoder->Width() <= largest && decoder->Height() <= largest;
     if (playable) {
         WaitForRelease(*renderer2d);
+        const KeepDrawingTarget keep(*renderer2d);
         Playback(*renderer2d, *decoder, loop, withSound).Run();
     }
     if (withSound) platform::CloseSoundQueue();
@@ -150,11 +183,18 @@ RtNumber PlayMovie(const RtString& file, bool loop) {
 
 VideoPlacement FitVideo(int32_t movieWidth, int32_t movieHeight, int32_t clientWidth, int32_t clientHeight) {
     if (movieWidth <= 0 || movieHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return {};
-    const double scale = std::min(static_cast<double>(clientHeight) / movieHeight,
-                                  static_cast<double>(clientWidth) / movieWidth);
+    // The scale is the smaller of the two side ratios, worked out exactly: in floating point a ratio
+    // without an exact binary fraction could leave the side it limits a pixel short of the client.
+    const int64_t byWidth = int64_t{clientWidth} * movieHeight;
+    const int64_t byHeight = int64_t{clientHeight} * movieWidth;
     VideoPlacement placement;
-    placement.width = static_cast<int32_t>(scale * movieWidth);
-    placement.height = static_cast<int32_t>(scale * movieHeight);
+    if (byWidth <= byHeight) {
+        placement.width = clientWidth;
+        placement.height = static_cast<int32_t>(byWidth / movieWidth);
+    } else {
+        placement.width = static_cast<int32_t>(byHeight / movieHeight);
+        placement.height = clientHeight;
+    }
     placement.x = (clientWidth - placement.width) / 2;
     placement.y = (clientHeight - placement.height) / 2;
     return placement;

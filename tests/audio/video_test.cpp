@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kKeyA = 30;
+constexpr int kKeyEscape = 1;
 
 struct Placement {
     int movieWidth, movieHeight, clientWidth, clientHeight;
@@ -36,6 +37,10 @@ TEST(VideoPlacementTest, TheMovieIsScaledByTheSmallerRatioAndCentred) {
         {640, 480, 640, 480, {0, 0, 640, 480}},
         {1000, 1000, 801, 600, {100, 0, 600, 600}},  // the odd remainder rounds the offset down
         {3, 7, 800, 600, {271, 0, 257, 600}},        // 600/7 × 3 = 257.14... truncated
+        // The limiting side fills the client exactly, though its ratio has no exact binary fraction.
+        {854, 480, 1920, 1080, {0, 0, 1920, 1079}},
+        {700, 393, 1440, 900, {0, 46, 1440, 808}},
+        {11, 1, 1920, 1080, {0, 453, 1920, 174}},
         {0, 240, 800, 600, {}},
     };
     for (const Placement& c : cases) {
@@ -138,15 +143,34 @@ TEST_F(VideoTest, AMovieLastsItsLengthAndAKeyEndsItEarly) {
     EXPECT_GE(whole, 480);
     EXPECT_LT(whole, 1500);
 
-    // A key typed 300 ms into the long movie ends it.
-    const double start = platform::NowMs();
-    host.onKeyboardRead = [&](int) {
-        if (platform::NowMs() - start > 300) host.Press(kKeyA);
-    };
-    const double ended = TimedPlay(PathOf("long.avi"), result);
+    // A key pressed 300 ms into the long movie ends it, the looping one too; Escape types no character
+    // but is a key all the same.
+    for (const int key : {kKeyA, kKeyEscape}) {
+        for (const bool looped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "key " << key << (looped ? " looped" : ""));
+            const double start = platform::NowMs();
+            host.onKeyboardRead = [&](int) {
+                if (platform::NowMs() - start > 300) host.Press(key);
+            };
+            const double ended = TimedPlay(PathOf("long.avi"), result, looped);
+            EXPECT_EQ(result, 0);
+            EXPECT_GE(ended, 300);
+            EXPECT_LT(ended, 1500);
+            host.Release(key);
+        }
+    }
+}
+
+TEST_F(VideoTest, TheGamesViewportIsKeptAcrossAMovie) {
+    ASSERT_TRUE(MakeColourClip(PathOf("clip.avi"), "red", 160, 120, 0.2));
+    renderer->SetupProjection(100, 50, 200, 150);
+    RtNumber result = -1;
+    TimedPlay(PathOf("clip.avi"), result);
     EXPECT_EQ(result, 0);
-    EXPECT_GE(ended, 300);
-    EXPECT_LT(ended, 1500);
+    EXPECT_EQ(renderer->viewportX, 100);
+    EXPECT_EQ(renderer->viewportY, 50);
+    EXPECT_EQ(renderer->viewportW, 200);
+    EXPECT_EQ(renderer->viewportH, 150);
 }
 
 TEST_F(VideoTest, TheLoopingMovieRepeatsUntilAMouseButton) {
