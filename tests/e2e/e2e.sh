@@ -2,9 +2,10 @@
 # End-to-end cases: a real program in a real X window, driven with xdotool.
 # usage: e2e.sh <case> <zephyrine> <escape-off program> <x-close-window> <screen-mode program>
 #               <typed-text program> <wait-key program> <input-number program> <mouse-clicks program>
+#               <movie program>
 set -uo pipefail
 case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6 wait_key=${7:-}
-input_number=${8:-} mouse_clicks=${9:-}
+input_number=${8:-} mouse_clicks=${9:-} movie=${10:-}
 
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
@@ -98,6 +99,16 @@ expect_typed() {
 wait_line() {
     for _ in $(seq 1 50); do grep -q "^$1\$" "$work/out" && return 0; sleep 0.1; done
     return 1
+}
+
+# Starts the movie program on a looping clip and lets the movie play for a moment.
+start_movie() {
+    ffmpeg -nostdin -loglevel error -f lavfi -i color=c=blue:s=160x120:r=10:d=0.5 -c:v mpeg4 "$work/loop.avi" ||
+        fail "could not make the clip"
+    start_with_arguments "$movie" "$work/loop.avi"
+    wait_line "movie starting" || fail "the movie did not start"
+    sleep 1
+    grep -q '^movie returned' "$work/out" && fail "the looping movie returned by itself"
 }
 
 # Waits up to $1 seconds for the program to end; sets status.
@@ -283,6 +294,20 @@ case $case_name in
         (( held >= 15 )) || fail "a button held for half a second read as down in only $held frames"
         tap Escape
         expect_clean_end
+        ;;
+    movie_close)
+        # Closing the window during a movie ends the program through the end path.
+        start_movie
+        "$close_window" "$window" || fail "could not ask the window to close"
+        expect_clean_end
+        grep -q '^movie returned' "$work/out" && fail "the movie returned instead of the program ending"
+        ;;
+    movie_escape)
+        # Escape ends the movie, and the frame after it ends the program.
+        start_movie
+        tap Escape
+        expect_clean_end
+        grep -q '^movie returned 0$' "$work/out" || fail "the movie did not end on Escape"
         ;;
     *)
         fail "unknown case"
