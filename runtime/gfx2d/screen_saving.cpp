@@ -5,14 +5,17 @@
 #include <memory>
 #include <new>
 
+#include "gfx2d/gl_extensions.h"
 #include "gfx2d/image_file_writer.h"
+#include "gfx2d/render_targets.h"
 #include "gfx2d/renderer.h"
 
 namespace {
 
-// Room for w × h tightly packed BGR pixels, or null when it cannot be had.
+// Room for w × h tightly packed BGR pixels, or null when it cannot be had. Cleared, so a read GL refuses
+// saves black rather than whatever the heap held.
 std::unique_ptr<uint8_t[]> PixelBuffer(int32_t w, int32_t h) {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(w) * h * 3]);
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(w) * h * 3]());
 }
 
 void SetPackState() {
@@ -32,8 +35,15 @@ RtNumber SaveScreen(const RtString& path) {
     std::unique_ptr<uint8_t[]> pixels = PixelBuffer(w, h);
     if (!pixels) return 0;
     SetPackState();
+    // A framebuffer target has no back buffer; the window's is read with the target unbound meanwhile.
+    const bool intoFramebuffer = DrawingIntoFramebuffer(*renderer2d);
+    if (intoFramebuffer) glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.get());
+    if (intoFramebuffer) {
+        const RenderTargetRecord& target = renderer2d->renderTargets[renderer2d->currentRenderTarget];
+        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+    }
     return WriteImageFile(path.CStr(), pixels.get(), w, h, w, false, renderer2d->spriteColourKey) ? 1 : 0;
 }
 
