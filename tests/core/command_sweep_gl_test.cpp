@@ -133,6 +133,7 @@ class CommandSweep : public ::testing::Test {
         LoadAnimSprite(picture.c_str(), 1, 8, 8);
         CreateRenderTarget(2, 3, 32, 32);
         LoadSound(wave.c_str(), 1, 2);
+        if (intoTarget) UseRenderTarget(2);
     }
 
     std::vector<Command> Commands() const {
@@ -434,6 +435,7 @@ class CommandSweep : public ::testing::Test {
     // A name, and whether it names a plain file (one that holds nothing usable, or may be written).
     std::vector<std::pair<std::string, bool>> hostileTexts;
     RendererPtr renderer;
+    bool intoTarget = false;  // each command draws into render target 2 instead of the window
     FakeInputHost host;
     InputState inputState;
 };
@@ -448,6 +450,11 @@ TEST_F(CommandSweep, WithoutRendererSoundOrInputEveryCommandFailsQuietly) {
 TEST_F(CommandSweep, WithEverythingRunningHostileArgumentsAreQuietFailures) {
     StartEverything();
     Sweep();
+    intoTarget = true;
+    RefreshSlots();
+    Sweep();
+    intoTarget = false;
+    RefreshSlots();
     // The sweep left the runtime usable: the sensible calls still work.
     EXPECT_EQ(LoadSprite(picture.c_str(), 1), 1);
     EXPECT_EQ(LoadSound(wave.c_str(), 1, 2), 1);
