@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "gfx2d/primitives.h"
@@ -68,11 +69,17 @@ uint32_t KeyAsShown(VavaDARazuruvo& renderer) {
 }
 
 // Reads tw × th pixels from (x, bottom) into the scratch buffer as BGRA bytes, pixels showing the key
-// made transparent.
-void ReadKeyedPixels(VavaDARazuruvo& renderer, int32_t x, int32_t bottom, int32_t tw, int32_t th) {
-    const uint32_t key = KeyAsShown(renderer);
+// made transparent. False, with nothing read, when the buffer cannot grow that far.
+bool ReadKeyedPixels(VavaDARazuruvo& renderer, int32_t x, int32_t bottom, int32_t tw, int32_t th) {
     const size_t bytes = static_cast<size_t>(tw) * th * 4;
-    if (grabScratch.size() < bytes) grabScratch.resize(bytes);
+    if (grabScratch.size() < bytes) {
+        try {
+            grabScratch.resize(bytes);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    const uint32_t key = KeyAsShown(renderer);
     std::fill_n(grabScratch.begin(), bytes, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -82,6 +89,7 @@ void ReadKeyedPixels(VavaDARazuruvo& renderer, int32_t x, int32_t bottom, int32_
         uint8_t* pixel = &grabScratch[at];
         if (pixel[0] == keyBlue && pixel[1] == keyGreen && pixel[2] == keyRed) pixel[3] = 0;
     }
+    return true;
 }
 
 // The largest texture side a grab may use: GL's limit, and what the sprite table's sizes can hold.
@@ -116,7 +124,8 @@ void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, in
     };
     x = offScreenLimit(x);
     const int32_t bottom = offScreenLimit(static_cast<int64_t>(DrawingHeight(renderer)) - y - h);
-    if (!destinationAlphaBits) ReadKeyedPixels(renderer, x, bottom, tw, th);
+    // A grab the scratch buffer cannot hold leaves the slot as it was.
+    if (!destinationAlphaBits && !ReadKeyedPixels(renderer, x, bottom, tw, th)) return;
 
     SpriteRecord& sprite = renderer.sprites[slot];
     ProvideTexture(sprite.texture, sprite.textureWidth == tw && sprite.textureHeight == th, tw, th);
