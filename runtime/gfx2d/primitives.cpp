@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "gfx2d/pixel_store.h"
 #include "gfx2d/render_targets.h"
 
 namespace {
@@ -90,8 +91,7 @@ uint32_t ReadBackBufferPixel(const VavaDARazuruvo& renderer, int32_t x, int32_t 
     GLubyte pixel[4] = {};
     // A framebuffer target has no back buffer; reads come from the target then.
     if (!DrawingIntoFramebuffer(renderer)) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    UseTightPacking();
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
     return pixel[0] | static_cast<uint32_t>(pixel[1]) << 8 | static_cast<uint32_t>(pixel[2]) << 16;
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "gfx2d/pixel_store.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/render_targets.h"
 #include "gfx2d/sprite_store.h"
@@ -81,8 +82,7 @@ bool ReadKeyedPixels(VavaDARazuruvo& renderer, int32_t x, int32_t bottom, int32_
     }
     const uint32_t key = KeyAsShown(renderer);
     std::fill_n(grabScratch.begin(), bytes, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    UseTightPacking();
     glReadPixels(x, bottom, tw, th, GL_BGRA, GL_UNSIGNED_BYTE, grabScratch.data());
     const uint8_t keyRed = key & 0xFF, keyGreen = (key >> 8) & 0xFF, keyBlue = (key >> 16) & 0xFF;
     for (size_t at = 0; at < bytes; at += 4) {
@@ -134,8 +134,7 @@ void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, in
     if (destinationAlphaBits) {
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, bottom, w, h);
     } else {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        UseTightUnpacking();
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_BGRA, GL_UNSIGNED_BYTE, grabScratch.data());
     }
     sprite.textureWidth = static_cast<int16_t>(tw);

@@ -7,6 +7,7 @@
 
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/image_file_writer.h"
+#include "gfx2d/pixel_store.h"
 #include "gfx2d/render_targets.h"
 #include "gfx2d/renderer.h"
 
@@ -18,13 +19,6 @@ std::unique_ptr<uint8_t[]> PixelBuffer(int32_t w, int32_t h) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(w) * h * 3]());
 }
 
-void SetPackState() {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-}
-
 }  // namespace
 
 RtNumber SaveScreen(const RtString& path) {
@@ -34,7 +28,7 @@ RtNumber SaveScreen(const RtString& path) {
     if (w < 1 || h < 1) return 0;
     std::unique_ptr<uint8_t[]> pixels = PixelBuffer(w, h);
     if (!pixels) return 0;
-    SetPackState();
+    UseTightPacking();
     // A framebuffer target has no back buffer; the window's is read with the target unbound meanwhile.
     const bool intoFramebuffer = DrawingIntoFramebuffer(*renderer2d);
     if (intoFramebuffer) glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -61,7 +55,7 @@ RtNumber SaveSprite(const RtString& path, RtNumber slotNumber) {
     if (textureWidth < sprite.width || textureHeight < sprite.height) return 0;
     std::unique_ptr<uint8_t[]> pixels = PixelBuffer(textureWidth, textureHeight);
     if (!pixels) return 0;
-    SetPackState();
+    UseTightPacking();
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.get());
     return WriteImageFile(path.CStr(), pixels.get(), sprite.width, sprite.height, textureWidth, false,
                           renderer2d->spriteColourKey)

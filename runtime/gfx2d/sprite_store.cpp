@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx2d/bmp_image.h"
+#include "gfx2d/pixel_store.h"
 #include "gfx2d/png_image.h"
 #include "gfx2d/texture_pixels.h"
 
@@ -17,13 +18,6 @@ int32_t MaxTextureSize() {
 }
 
 namespace {
-
-void SetUnpackState() {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-}
 
 // Generates a texture with repeat wrapping and binds it.
 GLuint NewBoundTexture(GLint magnification, GLint minification) {
@@ -69,7 +63,7 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, in
     }
     if (!nearest) BleedIntoTransparentPixels(pixels.data(), textureWidth, textureHeight);
 
-    SetUnpackState();
+    UseTightUnpacking();
     GLuint name = texture;
     glDeleteTextures(1, &name);
     const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
@@ -93,7 +87,7 @@ bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, in
 }
 
 uint32_t NewEmptyTexture(int32_t w, int32_t h) {
-    SetUnpackState();
+    UseTightUnpacking();
     const GLuint name = NewBoundTexture(GL_LINEAR, GL_LINEAR);
     DefineLevel(0, w, h, nullptr);
     return name;
@@ -181,10 +175,7 @@ const uint8_t* GetCollisionMask(VavaDARazuruvo& renderer, int32_t slot) {
     // texels wide would otherwise get rows of four bytes, written past the mask.
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    UseTightPacking();
     glBindTexture(GL_TEXTURE_2D, sprite.texture);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, mask);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
