@@ -126,6 +126,19 @@ int64_t File::Skip(int64_t delta) {
     return ::lseek(fd_, delta, SEEK_CUR);
 }
 
+int64_t File::SeekFrom(int64_t offset, int origin) {
+    switch (origin) {
+        case SEEK_SET:
+            return Seek(offset);
+        case SEEK_CUR:
+            return Skip(offset);
+        case SEEK_END:
+            return Seek(offset, true);
+        default:
+            return -1;
+    }
+}
+
 int64_t File::Size() const {
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;

@@ -51,6 +51,9 @@ class File {
     // Moves by `delta` bytes from the current position (past the end is allowed); returns the new position
     // or -1.
     int64_t Skip(int64_t delta);
+    // Moves as a stream seek does: `origin` is SEEK_SET, SEEK_CUR or SEEK_END (the values readers of
+    // other libraries pass through); -1 for any other origin or a failure.
+    int64_t SeekFrom(int64_t offset, int origin);
     int64_t Size() const;
     void Close();
 

@@ -65,18 +65,10 @@ File& SourceOf(SDL_RWops* rw) { return *static_cast<File*>(rw->hidden.unknown.da
 
 Sint64 SDLCALL SourceSize(SDL_RWops* rw) { return SourceOf(rw).Size(); }
 
+// SDL's RW_SEEK_* origins are the C library's SEEK_* values.
+static_assert(RW_SEEK_SET == SEEK_SET && RW_SEEK_CUR == SEEK_CUR && RW_SEEK_END == SEEK_END);
 Sint64 SDLCALL SourceSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    File& file = SourceOf(rw);
-    switch (whence) {
-        case RW_SEEK_SET:
-            return file.Seek(offset);
-        case RW_SEEK_CUR:
-            return file.Skip(offset);
-        case RW_SEEK_END:
-            return file.Seek(offset, true);
-        default:
-            return -1;
-    }
+    return SourceOf(rw).SeekFrom(offset, whence);
 }
 
 size_t SDLCALL SourceRead(SDL_RWops* rw, void* buffer, size_t size, size_t count) {

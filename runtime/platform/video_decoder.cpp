@@ -37,18 +37,8 @@ int ReadSource(void* opaque, uint8_t* buffer, int size) {
 
 int64_t SeekSource(void* opaque, int64_t offset, int whence) {
     File& file = *static_cast<File*>(opaque);
-    switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE:
-            return file.Size();
-        case SEEK_SET:
-            return file.Seek(offset);
-        case SEEK_CUR:
-            return file.Skip(offset);
-        case SEEK_END:
-            return file.Seek(offset, true);
-        default:
-            return -1;
-    }
+    whence &= ~AVSEEK_FORCE;
+    return whence == AVSEEK_SIZE ? file.Size() : file.SeekFrom(offset, whence);
 }
 
 // A movie is one file: the files or addresses a playlist or a concatenation list names are not opened.
