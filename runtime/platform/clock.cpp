@@ -3,12 +3,23 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 
 namespace platform {
 
 namespace {
 constexpr uint64_t kNanosPerSecond = 1'000'000'000ull;
+
+// The time of the manual clock in nanoseconds while one exists, else kRealClock. Threads other than the
+// test's (audio, video read-ahead) may read it, hence atomic.
+constexpr uint64_t kRealClock = ~0ull;
+std::atomic<uint64_t> manualNanos{kRealClock};
+
+uint64_t ToNanos(double milliseconds) {
+    return milliseconds > 0 ? static_cast<uint64_t>(std::llround(milliseconds * 1e6)) : 0;
+}
 
 uint64_t ReadNanoseconds(clockid_t clock) {
     timespec ts{};
@@ -17,7 +28,10 @@ uint64_t ReadNanoseconds(clockid_t clock) {
 }
 }  // namespace
 
-uint64_t ReadCounter() { return ReadNanoseconds(CLOCK_MONOTONIC); }
+uint64_t ReadCounter() {
+    const uint64_t manual = manualNanos.load(std::memory_order_relaxed);
+    return manual != kRealClock ? manual : ReadNanoseconds(CLOCK_MONOTONIC);
+}
 
 uint64_t CounterFrequency() { return kNanosPerSecond; }
 
@@ -27,6 +41,10 @@ double NowMs() { return static_cast<double>(ReadCounter()) * 1000.0 / static_cas
 
 void SleepMicroseconds(int64_t microseconds) {
     if (microseconds <= 0) return;
+    if (manualNanos.load(std::memory_order_relaxed) != kRealClock) {
+        manualNanos.fetch_add(static_cast<uint64_t>(microseconds) * 1000, std::memory_order_relaxed);
+        return;
+    }
     timespec request{static_cast<time_t>(microseconds / 1'000'000),
                      static_cast<long>(microseconds % 1'000'000) * 1000};
     timespec remaining{};
@@ -44,5 +62,13 @@ void UseFineTimerSlack() {
 void SleepMs(int milliseconds) { SleepMicroseconds(static_cast<int64_t>(milliseconds) * 1000); }
 
 double ProcessCpuTimeMs() { return static_cast<double>(ReadNanoseconds(CLOCK_PROCESS_CPUTIME_ID)) / 1e6; }
+
+ManualClock::ManualClock(double startMs) { manualNanos.store(ToNanos(startMs)); }
+
+ManualClock::~ManualClock() { manualNanos.store(kRealClock); }
+
+void ManualClock::Advance(double milliseconds) { manualNanos.fetch_add(ToNanos(milliseconds)); }
+
+double ManualClock::Ms() const { return static_cast<double>(manualNanos.load()) / 1e6; }
 
 }  // namespace platform

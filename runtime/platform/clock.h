@@ -25,4 +25,19 @@ void UseFineTimerSlack();
 // CPU time this process has used, in milliseconds (for benchmarks).
 double ProcessCpuTimeMs();
 
+// A clock moved by hand, for tests of code that reads the time and sleeps. While one exists every read of
+// the counter gives its time and every sleep moves it on by the time asked instead of waiting, so such
+// code runs at once and gives the same result on every run. One at a time; the real clock is back when it
+// is destroyed.
+class ManualClock {
+  public:
+    explicit ManualClock(double startMs = 1'000'000.0);
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
+    void Advance(double milliseconds);
+    double Ms() const;
+};
+
 }  // namespace platform
