@@ -1,5 +1,14 @@
 // Zephyrine's main routine.
 #pragma once
 
-// Loads the game's media, sets up the globals and runs the frame loop; it never returns.
+#include "globals.h"
+
+// Loads the game's media, sets up the variables and runs the frame loop; it never returns.
 [[noreturn]] void GameMain();
+
+namespace zephyrine {
+
+// One pass of the frame loop, ending with the frame's presentation.
+void RunFramePass(GameMainLocals& locals);
+
+}  // namespace zephyrine
