@@ -1,9 +1,11 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run    build (release) and play the game
 #   make test   build with ASan and UBSan and run every test tier
-.PHONY: all run test bench fuzz bootstrap build build-test clean format
+# `make install` puts the game (one file, its media inside) under PREFIX.
+.PHONY: all run test install bench fuzz bootstrap build build-test clean format
 
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
 all: build
@@ -17,6 +19,9 @@ build: bootstrap
 
 run: build
 	@bash scripts/run-game build/bin/zephyrine
+
+install: build
+	@cmake --install build --prefix "$(PREFIX)"
 
 build-test: bootstrap
 	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \

@@ -124,17 +124,75 @@ wait_end() {
     return 0
 }
 
-# expect_end <exit status> <error code>: the program ends with the status and an end report giving the
-# code (device and driver notes may come first; the end report is the last five lines).
+# expect_end <exit status> <error code> [<line before> <current line>]: the program ends with the status
+# and an end report giving the code and the lines, by default those of a program that traces no line
+# (device and driver notes may come first; the end report is the last five lines).
 expect_end() {
     wait_end 5 || fail "the program did not end"
     [[ $status -eq $1 ]] || fail "exit status $status, expected $1"
     local log
     log=$(cat "$work/ErrorLog.txt" 2>/dev/null)
-    [[ "$log" == *$'-End On Line\r\n'"$2"$'\r\n-1\r\n0\r\n0\r' ]] || fail "end report: $(printf '%q' "$log")"
+    [[ "$log" == *$'-End On Line\r\n'"$2"$'\r\n'"${3:--1}"$'\r\n'"${4:-0}"$'\r\n0\r' ]] ||
+        fail "end report: $(printf '%q' "$log")"
 }
 
 expect_clean_end() { expect_end 0 0; }
+
+# The game ends in its frame presentation, the statement on line 364.
+expect_game_end() { expect_end 0 0 363 364; }
+
+# The colour of one pixel of a picture file, as #RRGGBB.
+pixel_at() {
+    convert "$1" -alpha off -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+
+# Saves what the game's window shows to $1.
+screenshot() {
+    import -window "$window" "$1" 2>/dev/null || fail "could not take a screenshot"
+}
+
+# The game's media and level files as the build made them, to compare the screen with.
+media=${ZEPHYRINE_MEDIA_DIR:-}
+levels=${ZEPHYRINE_LEVELS_DIR:-}
+
+# shows_game <screenshot>: every brick of level 1 at its file position, the bat at its start and the two
+# numbers on the panel.
+shows_game() {
+    local shot=$1 bx by colour picture n=0
+    local -a numbers
+    mapfile -t numbers <"$levels/level1"
+    local -a names=(blue green purple red yellow)
+    for (( i = 0; i + 2 < ${#numbers[@]}; i += 3 )); do
+        bx=${numbers[i]} by=${numbers[i + 1]} colour=${numbers[i + 2]}
+        picture=$media/${names[colour - 1]}48.png
+        [[ $(pixel_at "$shot" $(( bx + 24 )) $(( by + 8 ))) == "$(pixel_at "$picture" 24 8)" ]] ||
+            fail "no ${names[colour - 1]} brick at ($bx, $by)"
+        n=$(( n + 1 ))
+    done
+    (( n > 0 )) || fail "level 1 has no bricks to look for"
+    # The bat starts at x 320; any of its three pictures may be showing.
+    local bat
+    bat=$(pixel_at "$shot" $(( 320 + 48 )) $(( 560 + 8 )))
+    [[ $bat == "$(pixel_at "$media/bat1.png" 48 8)" || $bat == "$(pixel_at "$media/bat2.png" 48 8)" ||
+       $bat == "$(pixel_at "$media/bat3.png" 48 8)" ]] || fail "no bat at (320, 560)"
+    # Where the numbers are printed the screen differs from the backdrop.
+    local y
+    for y in 350 520; do
+        convert "$shot" -alpha off -crop "40x16+700+$y" +repage "$work/shown.png"
+        convert "$media/frame.png" -alpha off -crop "40x16+700+$y" +repage "$work/backdrop.png"
+        local changed
+        changed=$(compare -metric AE "$work/shown.png" "$work/backdrop.png" null: 2>&1)
+        (( ${changed%% *} > 10 )) || fail "no number printed at (700, $y)"
+    done
+}
+
+# Copies the game alone into a folder of its own, with the files given; sets lone_game.
+lone_copy() {
+    mkdir -p "$work/lone"
+    cp "$game" "$work/lone/zephyrine"
+    [[ $# -gt 0 ]] && cp "$@" "$work/lone/"
+    lone_game=$work/lone/zephyrine
+}
 
 case $case_name in
     init)
@@ -142,12 +200,12 @@ case $case_name in
         sleep 1
         kill -0 "$pid" 2>/dev/null || fail "the game did not keep running"
         tap Escape
-        expect_clean_end
+        expect_game_end
         ;;
     escape)
         start "$game"
         tap Escape
-        expect_clean_end
+        expect_game_end
         ;;
     escape_taps)
         # A tap is over within one frame; every one of them must end the game.
@@ -155,25 +213,25 @@ case $case_name in
             rm -f "$work/ErrorLog.txt"
             start "$game"
             tap Escape
-            expect_clean_end
+            expect_game_end
             echo "run $run ended"
         done
         ;;
     alt_f4)
         start "$game"
         tap alt+F4
-        expect_clean_end
+        expect_game_end
         ;;
     close)
         start "$game"
         "$close_window" "$window" || fail "could not ask the window to close"
-        expect_clean_end
+        expect_game_end
         ;;
     hangup)
         # The terminal goes away: the game ends as if its window were closed.
         start "$game"
         kill -HUP "$pid"
-        expect_clean_end
+        expect_game_end
         ;;
     escape_off)
         start "$escape_off"
@@ -229,8 +287,10 @@ case $case_name in
         pid=$!
         for _ in $(seq 1 150); do grep -q '^Init OK$' "$work/out" 2>/dev/null && break; sleep 0.1; done
         grep -q '^Init OK$' "$work/out" || fail "no \"Init OK\" on standard output"
+        # Into the frame loop first: the loss is noticed where the frame presentation reads the display.
+        sleep 1
         stop_own_display
-        expect_end 1 2
+        expect_end 1 2 363 364
         grep -q 'connection to the X display was lost' "$work/err" || fail "the loss is not named"
         ;;
     wait_key)
@@ -308,6 +368,46 @@ case $case_name in
         tap Escape
         expect_clean_end
         grep -q '^movie returned 0$' "$work/out" || fail "the movie did not end on Escape"
+        ;;
+    game_screen)
+        # The game as built, and a copy alone in an empty folder: it carries its own media and levels.
+        lone_copy
+        for program in "$game" "$lone_game"; do
+            start "$program"
+            sleep 1.5
+            screenshot "$work/shot.png"
+            shows_game "$work/shot.png"
+            tap Escape
+            expect_game_end
+        done
+        ;;
+    game_mouse)
+        # The bat follows the mouse: far to the left it stops at the wall, far to the right at the other.
+        start "$game"
+        sleep 1
+        xdotool mousemove_relative -- -400 0
+        sleep 0.5
+        screenshot "$work/left.png"
+        xdotool mousemove_relative -- 600 0
+        sleep 0.5
+        screenshot "$work/right.png"
+        tap Escape
+        expect_game_end
+        # Row 568 crosses the bat's middle.
+        backdrop_at() { pixel_at "$media/frame.png" "$1" 568; }
+        [[ $(pixel_at "$work/left.png" 64 568) != "$(backdrop_at 64)" ]] || fail "the bat did not reach the left wall"
+        [[ $(pixel_at "$work/left.png" 368 568) == "$(backdrop_at 368)" ]] || fail "the bat stayed in the middle"
+        [[ $(pixel_at "$work/right.png" 544 568) != "$(backdrop_at 544)" ]] || fail "the bat did not reach the right wall"
+        [[ $(pixel_at "$work/right.png" 64 568) == "$(backdrop_at 64)" ]] || fail "the bat stayed at the left"
+        ;;
+    game_bad_level)
+        # A level file beside the program wins over the one inside it; a brick outside the grid ends the
+        # game with the index error, naming the statement that stores the brick's x.
+        printf '600\r\n32\r\n1\r\n' >"$work/level1"
+        lone_copy "$work/level1"
+        "$lone_game" >"$work/out" 2>"$work/err" &
+        pid=$!
+        expect_end 0 9 113 114
         ;;
     *)
         fail "unknown case"
