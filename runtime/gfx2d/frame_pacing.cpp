@@ -57,8 +57,7 @@ double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks, OversleepEstima
                 oversleep.Observe(hooks.Now() - now - step.ms);
                 break;
             case FrameWaitStep::kSpin:
-                while (hooks.Now() <= frameTime) {
-                }
+                hooks.Spin(frameTime);
                 break;
         }
     }
@@ -66,7 +65,16 @@ double WaitForFrameTime(double frameTime, FrameWaitHooks& hooks, OversleepEstima
 
 double SystemFrameWaitHooks::Now() { return platform::NowMs(); }
 
+void SystemFrameWaitHooks::Spin(double time) {
+    // A microsecond past, so that the clock reads later than `time`.
+    const double rest = time - Now();
+    if (rest >= 0 && platform::PassManualTime(rest + 0.001)) return;
+    FrameWaitHooks::Spin(time);
+}
+
 void SystemFrameWaitHooks::Sleep(double milliseconds) {
+    // Exactly, on a clock moved by hand: a sliver below a microsecond must still move it.
+    if (platform::PassManualTime(milliseconds)) return;
     platform::UseFineTimerSlack();
     platform::SleepMicroseconds(static_cast<int64_t>(milliseconds * 1000.0));
 }

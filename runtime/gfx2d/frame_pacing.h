@@ -23,6 +23,11 @@ class FrameWaitHooks {
     // than Sleep's. Without a window to wake it, a plain sleep.
     virtual void WaitForMessages(double milliseconds) { Sleep(milliseconds); }
     virtual void DispatchMessages() = 0;
+    // Waits for the clock to pass `time` without sleeping.
+    virtual void Spin(double time) {
+        while (Now() <= time) {
+        }
+    }
 };
 
 // The last stretch before the frame time that is left to a precise sleep (and the spin after it); the
@@ -78,6 +83,8 @@ class SystemFrameWaitHooks : public FrameWaitHooks {
         : dispatch_(dispatch), context_(context) {}
     double Now() override;
     void Sleep(double milliseconds) override;
+    // A clock moved by hand is moved past the time instead: spinning on it would never end.
+    void Spin(double time) override;
     void DispatchMessages() override {
         if (dispatch_) dispatch_(context_);
     }

@@ -69,6 +69,12 @@ ManualClock::~ManualClock() { manualNanos.store(kRealClock); }
 
 void ManualClock::Advance(double milliseconds) { manualNanos.fetch_add(ToNanos(milliseconds)); }
 
+bool PassManualTime(double milliseconds) {
+    if (manualNanos.load(std::memory_order_relaxed) == kRealClock) return false;
+    manualNanos.fetch_add(ToNanos(milliseconds));
+    return true;
+}
+
 double ManualClock::Ms() const { return static_cast<double>(manualNanos.load()) / 1e6; }
 
 }  // namespace platform

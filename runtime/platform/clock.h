@@ -40,4 +40,8 @@ class ManualClock {
     double Ms() const;
 };
 
+// With a manual clock in use, moves it on by `milliseconds` and answers true: the caller's wait is over.
+// With the real clock, answers false and the caller waits as usual.
+bool PassManualTime(double milliseconds);
+
 }  // namespace platform

@@ -356,7 +356,7 @@ intptr_t DispatchWindowMessage(const WindowMessage& message) {
 }
 
 void WaitForWindowEvent(int milliseconds) {
-    if (!System().videoStarted || milliseconds <= 0) return;
+    if (milliseconds <= 0 || PassManualTime(milliseconds) || !System().videoStarted) return;
     UseFineTimerSlack();
     // The watches have seen every event as it was queued; SDL's own queue only has to be empty for the wait
     // to last until the next one.

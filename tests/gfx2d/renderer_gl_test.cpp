@@ -9,6 +9,7 @@
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
 #include "gl_test_support.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -122,6 +123,20 @@ TEST(RendererPacing, FrameRateZeroPacesEveryTwoMilliseconds) {
         EXPECT_GE(periods, 1.0);
         EXPECT_LT(renderer->nextFrameTime - now, 2.0);
         previousFrameTime = renderer->nextFrameTime;
+    }
+}
+
+TEST(RendererPacing, AClockMovedByHandIsPacedWithoutWaitingEvenFromJustBeforeAFrameTime) {
+    RendererPtr renderer = MakeRenderer(32, 32, 60);
+    platform::ManualClock clock(5000);
+    renderer->nextFrameTime = renderer->Now() + renderer->framePeriod;
+    // A whole period ahead (the wait for messages), and a sliver ahead (the spin).
+    for (double ahead : {renderer->framePeriod, 0.0005, renderer->framePeriod}) {
+        const double frameTime = renderer->Now() + ahead;
+        renderer->nextFrameTime = frameTime;
+        renderer->SwapAndPace();
+        EXPECT_GT(clock.Ms(), frameTime);
+        EXPECT_LT(clock.Ms(), frameTime + 1.0);
     }
 }
 
