@@ -270,13 +270,15 @@ void DrawPanel(Canvas& canvas) {
     DrawBall(canvas, left + 94, 210, 8, Rgb(236, 242, 255));
     DrawBat(canvas, left + 46, 250, 96, 16, 0);
 
-    // Boxes behind the two numbers the game prints at (700, 350) and (700, 520), with their labels.
+    // Boxes behind the two numbers the game prints at (700, 350) and (700, 520), with their labels. They
+    // reach almost to the window's edge: the frame rate comes with up to ten digits and a point.
     const struct {
         const char* label;
         int32_t printTop;
     } readouts[] = {{"LEVEL", 350}, {"FPS", 520}};
     for (const auto& readout : readouts) {
-        DrawInsetBox(canvas, 692, readout.printTop - 7, 760, readout.printTop + kFontCellHeight + 5);
+        DrawInsetBox(canvas, 692, readout.printTop - 7, kScreenWidth - 6,
+                     readout.printTop + kFontCellHeight + 5);
         DrawPanelLabel(canvas, readout.label, 694, readout.printTop - 26);
     }
 }

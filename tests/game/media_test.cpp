@@ -125,10 +125,10 @@ TEST_F(GeneratedMedia, FrameWallsEndWhereTheBallTurnsAndTheFieldIsDark) {
         for (int32_t x = 16; x < 596; x += 7) ASSERT_LT(Luminance(frame.Pixel(x, y)), 40) << x << "," << y;
     }
     // The game prints the level at (700, 350) and the frame rate at (700, 520) in 10 × 16 cells: the
-    // backdrop under four digits is a plain dark box.
+    // backdrop under the digits, as many as fit in the window, is a plain dark box.
     for (int32_t top : {350, 520}) {
         for (int32_t y = top; y < top + 16; ++y) {
-            for (int32_t x = 700; x < 740; ++x) ASSERT_LT(Luminance(frame.Pixel(x, y)), 24) << x << "," << y;
+            for (int32_t x = 700; x < 790; ++x) ASSERT_LT(Luminance(frame.Pixel(x, y)), 24) << x << "," << y;
         }
     }
 }
