@@ -1,0 +1,129 @@
+// CPU time of one pass of the game's frame loop against the frame budget at 60 frames per second: level 1
+// with 85 bricks, the ball in play below them (both brick scans run), and the 50 sparks of a broken brick
+// in flight. Measured on the calling thread (GL's rasterising threads not counted), the presentation and
+// its swap included; the renderer paces at 1000 frames per second so that no frame waits for its time.
+// The budget is printed as the baseline.
+//   bench-game                  runs under SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
+//   KORVANE_BENCH_QUICK=1       a brief run for CI
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "game_main.h"
+#include "gfx2d/sprite_store.h"
+#include "particles.h"
+#include "set_up.h"
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+constexpr int kBricks = 85;
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Opaque, or a disc when `round`.
+ImageBuffer Picture(int32_t width, int32_t height, bool round) {
+    ImageBuffer image;
+    PrepareImage(image, width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const double dx = x - (width - 1) / 2.0, dy = y - (height - 1) / 2.0;
+            uint8_t* pixel = image.Pixel(x, y);
+            pixel[0] = pixel[1] = pixel[2] = 180;
+            pixel[3] = !round || dx * dx + dy * dy <= width * width / 4.0 ? 255 : 0;
+        }
+    }
+    return image;
+}
+
+bool PutGamePictures(VavaDARazuruvo& renderer) {
+    bool ok = PutImageInSlot(renderer, 3, Picture(16, 16, true), false);
+    for (int32_t slot : {0, 1, 2}) ok = ok && PutImageInSlot(renderer, slot, Picture(96, 16, false), false);
+    for (int32_t slot = 101; slot <= 105; ++slot) {
+        ok = ok && PutImageInSlot(renderer, slot, Picture(48, 16, false), false);
+        ok = ok && PutImageInSlot(renderer, slot + 100, Picture(6, 6, true), false);
+    }
+    return ok;
+}
+
+// Twelve bricks a row, 48 pixels apart, colours in turn.
+void WriteLevelOne() {
+    std::ofstream level("level1", std::ios::binary);
+    for (int i = 0; i < kBricks; ++i) {
+        level << 16 + 48 * (i % 12) << "\n" << 16 + 16 * (i / 12) << "\n" << 1 + i % 5 << "\n";
+    }
+}
+
+// The ball on its way up below the bricks, and a fresh burst at the first brick's cell.
+void PrepareFrame(zephyrine::GameMainLocals& locals) {
+    using namespace zephyrine;
+    ball_x = 300;
+    ball_y = 450;
+    ball_delay = 0;
+    particles.ReleaseStorage();
+    particles.size1 = 0;
+    x = 0;
+    y = 0;
+    ex_colour = 101;
+    BurstBrick(locals, {{159, 193}, 161, {163, 164, 165, 166, 167}, 169, 171, 172, 174, 176, 177, 179, 181});
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const bool quick = Quick();
+    const int frames = quick ? 20 : 600;
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("korvane-bench-game-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    WriteLevelOne();
+
+    auto* renderer = new VavaDARazuruvo();
+    if (!renderer->CreateRenderer(nullptr, 800, 600, 0, 1000, 0)) {
+        std::fprintf(stderr, "bench-game: the renderer cannot be created\n");
+        return 1;
+    }
+    renderer2d = renderer;
+    zephyrine::GameMainLocals locals;
+    zephyrine::SetUpGame(locals);
+    // The set-up found no media here; the pictures go into its slots now.
+    if (!PutGamePictures(*renderer)) {
+        std::fprintf(stderr, "bench-game: the game's pictures cannot be uploaded\n");
+        return 1;
+    }
+
+    // The first pass loads the level; it and a few more warm up, not counted.
+    std::vector<double> frameMs;
+    for (int frame = -5; frame < frames; ++frame) {
+        PrepareFrame(locals);
+        const double start = ThreadCpuMs();
+        zephyrine::RunFramePass(locals);
+        const double spent = ThreadCpuMs() - start;
+        if (frame >= 0) frameMs.push_back(spent);
+    }
+    if (zephyrine::brick_count != kBricks || ArrayBounds(zephyrine::particles, 0) != 50) {
+        std::fprintf(stderr, "bench-game: the frame did not run as set up (%g bricks, %g sparks)\n",
+                     zephyrine::brick_count, ArrayBounds(zephyrine::particles, 0));
+        return 1;
+    }
+
+    renderer2d = nullptr;
+    delete renderer;
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(folder);
+    PrintFigure("game_frame_cpu_ms", Median(frameMs), "ms", kFrameBudgetMs);
+}
