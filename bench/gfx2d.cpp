@@ -4,7 +4,7 @@
 //                       swap included; baseline: the same with SDL_RenderCopy of the same picture in a
 //                       window and renderer of SDL's own, its texture filtered linearly as sprite textures
 //                       are (SDL's default, nearest filtering, is measured too and printed for reference)
-//   game_frame_cpu_ms   the game's frame: 720 DrawSprite calls (85 bricks, the other cells an empty slot) and
+//   grid_frame_cpu_ms   a frame of the game.s grid: 720 DrawSprite calls (85 bricks, the other cells an empty slot) and
 //                       1440 TestSpriteCollision calls of a 16 × 16 ball against 48 × 16 bricks, in CPU time
 //                       of the drawing thread (the swap and the driver's rasterising threads not counted);
 //                       baseline: the same frame written plainly in this file, frame about frame with it:
@@ -442,7 +442,7 @@ int main() {
 
     PrintFigure("sprites_per_frame", runtimeTimes.SpritesPerFrame(), "sprites", sdlTimes.SpritesPerFrame(),
                 0);
-    PrintFigure("game_frame_cpu_ms", Median(gameFrameMs), "ms", Median(plainFrameMs));
+    PrintFigure("grid_frame_cpu_ms", Median(gameFrameMs), "ms", Median(plainFrameMs));
     PrintFigure("collision_disjoint_ns", Median(disjointNs), "ns", Median(disjointPlainNs), 1);
     PrintFigure("collision_overlap_ns", Median(overlapNs), "ns", Median(overlapPlainNs), 1);
     return 0;
