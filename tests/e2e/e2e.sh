@@ -225,13 +225,14 @@ case $case_name in
     close)
         start "$game"
         "$close_window" "$window" || fail "could not ask the window to close"
-        expect_game_end
+        # Closing records no error: the error line stays 0, the current line is the frame presentation's.
+        expect_end 0 0 -1 364
         ;;
     hangup)
         # The terminal goes away: the game ends as if its window were closed.
         start "$game"
         kill -HUP "$pid"
-        expect_game_end
+        expect_end 0 0 -1 364
         ;;
     escape_off)
         start "$escape_off"
