@@ -153,8 +153,13 @@ void File::Close() {
 }
 
 std::string TempFolder() {
+    // As the C library's own temporary files do: $TMPDIR only when it names a folder we can write in, so a
+    // stale or read-only setting does not cost a game its packed media and its error log.
     const char* dir = std::getenv("TMPDIR");
-    std::string folder = (dir && *dir) ? dir : "/tmp/";
+    struct stat info {};
+    const bool usable =
+        dir && *dir && ::stat(dir, &info) == 0 && S_ISDIR(info.st_mode) && ::access(dir, W_OK | X_OK) == 0;
+    std::string folder = usable ? dir : "/tmp/";
     if (folder.back() != '/') folder += '/';
     return folder;
 }

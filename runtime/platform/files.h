@@ -65,7 +65,7 @@ class File {
 // A runtime path with every "\" turned into "/".
 std::string NativePath(std::string_view path);
 
-// $TMPDIR when set, else "/tmp/"; always ends in "/".
+// $TMPDIR when it names a folder we can write in, else "/tmp/"; always ends in "/".
 std::string TempFolder();
 
 // The absolute path of the running program.

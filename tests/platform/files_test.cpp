@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,40 @@ TEST(Files, PipesFoldersAndDevicesAreRefusedWithoutWaiting) {
         }
     }
     alarm(0);
+}
+
+// Unpacked media and the error log go to the temporary folder: a $TMPDIR that cannot take them gives way to
+// /tmp/ instead of leaving the program without either.
+TEST(Files, TheTemporaryFolderIsTmpdirOnlyWhenItCanBeWrittenIn) {
+    ScopedTempFolder folder;
+    const std::string usable = folder.Path() + "/usable";
+    const std::string readOnly = folder.Path() + "/read-only";
+    const std::string file = folder.Path() + "/file";
+    ASSERT_EQ(mkdir(usable.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0500), 0);
+    ASSERT_EQ(close(creat(file.c_str(), 0600)), 0);
+    const struct {
+        bool set;
+        std::string tmpdir;
+        std::string expected;
+    } cases[] = {
+        {false, "", "/tmp/"},
+        {true, "", "/tmp/"},
+        {true, usable, usable + "/"},
+        {true, usable + "/", usable + "/"},
+        {true, folder.Path() + "/missing", "/tmp/"},
+        {true, file, "/tmp/"},
+        // The superuser writes in any folder, so it keeps a read-only one.
+        {true, readOnly, geteuid() == 0 ? readOnly + "/" : "/tmp/"},
+    };
+    for (const auto& c : cases) {
+        if (c.set) {
+            setenv("TMPDIR", c.tmpdir.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        EXPECT_EQ(platform::TempFolder(), c.expected) << (c.set ? c.tmpdir : "(unset)");
+    }
 }
 
 }  // namespace
