@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench_support.h"
@@ -92,6 +93,16 @@ int main() {
     std::filesystem::current_path(folder);
     WriteLevelOne();
 
+    // The scratch folder goes on every way out.
+    struct FolderRemoval {
+        std::filesystem::path folder;
+        ~FolderRemoval() {
+            std::error_code ignored;
+            std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removal{folder};
+
     auto* renderer = new VavaDARazuruvo();
     if (!renderer->CreateRenderer(nullptr, 800, 600, 0, 1000, 0)) {
         std::fprintf(stderr, "bench-game: the renderer cannot be created\n");
@@ -123,7 +134,5 @@ int main() {
 
     renderer2d = nullptr;
     delete renderer;
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(folder);
     PrintFigure("game_frame_cpu_ms", Median(frameMs), "ms", kFrameBudgetMs);
 }

@@ -3,6 +3,7 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -71,7 +72,9 @@ void ManualClock::Advance(double milliseconds) { manualNanos.fetch_add(ToNanos(m
 
 bool PassManualTime(double milliseconds) {
     if (manualNanos.load(std::memory_order_relaxed) == kRealClock) return false;
-    manualNanos.fetch_add(ToNanos(milliseconds));
+    // A wait shorter than the clock's nanosecond still moves it, or a waiter that sleeps until a time a
+    // sliver ahead would sleep for ever.
+    manualNanos.fetch_add(std::max<uint64_t>(ToNanos(milliseconds), milliseconds > 0 ? 1 : 0));
     return true;
 }
 
