@@ -42,10 +42,7 @@ double NowMs() { return static_cast<double>(ReadCounter()) * 1000.0 / static_cas
 
 void SleepMicroseconds(int64_t microseconds) {
     if (microseconds <= 0) return;
-    if (manualNanos.load(std::memory_order_relaxed) != kRealClock) {
-        manualNanos.fetch_add(static_cast<uint64_t>(microseconds) * 1000, std::memory_order_relaxed);
-        return;
-    }
+    if (PassManualTime(static_cast<double>(microseconds) / 1000.0)) return;
     timespec request{static_cast<time_t>(microseconds / 1'000'000),
                      static_cast<long>(microseconds % 1'000'000) * 1000};
     timespec remaining{};
@@ -64,12 +61,6 @@ void SleepMs(int milliseconds) { SleepMicroseconds(static_cast<int64_t>(millisec
 
 double ProcessCpuTimeMs() { return static_cast<double>(ReadNanoseconds(CLOCK_PROCESS_CPUTIME_ID)) / 1e6; }
 
-ManualClock::ManualClock(double startMs) { manualNanos.store(ToNanos(startMs)); }
-
-ManualClock::~ManualClock() { manualNanos.store(kRealClock); }
-
-void ManualClock::Advance(double milliseconds) { manualNanos.fetch_add(ToNanos(milliseconds)); }
-
 bool PassManualTime(double milliseconds) {
     if (manualNanos.load(std::memory_order_relaxed) == kRealClock) return false;
     // A wait shorter than the clock's nanosecond still moves it, or a waiter that sleeps until a time a
@@ -77,6 +68,12 @@ bool PassManualTime(double milliseconds) {
     manualNanos.fetch_add(std::max<uint64_t>(ToNanos(milliseconds), milliseconds > 0 ? 1 : 0));
     return true;
 }
+
+ManualClock::ManualClock(double startMs) { manualNanos.store(ToNanos(startMs)); }
+
+ManualClock::~ManualClock() { manualNanos.store(kRealClock); }
+
+void ManualClock::Advance(double milliseconds) { manualNanos.fetch_add(ToNanos(milliseconds)); }
 
 double ManualClock::Ms() const { return static_cast<double>(manualNanos.load()) / 1e6; }
 
