@@ -72,12 +72,11 @@ void PrepareFrame(zephyrine::GameMainLocals& locals) {
     ball_x = 300;
     ball_y = 450;
     ball_delay = 0;
-    particles.ReleaseStorage();
-    particles.size1 = 0;
+    EmptyArray(particles);
     x = 0;
     y = 0;
     ex_colour = 101;
-    BurstBrick(locals, {{159, 193}, 161, {163, 164, 165, 166, 167}, 169, 171, 172, 174, 176, 177, 179, 181});
+    BurstBrick(locals, kHorizontalBurst);
 }
 
 }  // namespace

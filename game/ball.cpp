@@ -21,19 +21,11 @@ struct HalfStepLines {
 };
 
 constexpr HalfStepLines kHorizontal{
-    148,        {149, 197},
-    {150, 196}, 152,
-    153,        154,
-    155,        156,
-    157,        {{159, 193}, 161, {163, 164, 165, 166, 167}, 169, 171, 172, 174, 176, 177, 179, 181},
+    148, {149, 197}, {150, 196}, 152, 153, 154, 155, 156, 157, kHorizontalBurst,
 };
 
 constexpr HalfStepLines kVertical{
-    201,        {203, 248},
-    {204, 247}, 206,
-    207,        208,
-    209,        210,
-    211,        {{213, 245}, 215, {217, 218, 219, 220, 221}, 223, 225, 226, 228, 230, 231, 233, 235},
+    201, {203, 248}, {204, 247}, 206, 207, 208, 209, 210, 211, kVerticalBurst,
 };
 
 // Moves the ball by `step` along `position`, then breaks every brick it overlaps; each break reverses
@@ -65,6 +57,13 @@ void HalfStep(GameMainLocals& locals, const HalfStepLines& lines, RtNumber& posi
 }
 
 }  // namespace
+
+void AimBall(GameMainLocals& locals, int32_t line) {
+    Line(locals, line);
+    speed_x = CosDeg(angle) * ball_speed;
+    Line(locals, line + 1);
+    speed_y = SinDeg(angle + 180) * ball_speed;
+}
 
 void MoveBall(GameMainLocals& locals) {
     Line(locals, 144);

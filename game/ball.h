@@ -6,6 +6,10 @@
 
 namespace zephyrine {
 
+// The speed pair from `angle` and `ball_speed`, upwards for angles between 0 and 180: two statements,
+// on `line` and the line after it.
+void AimBall(GameMainLocals& locals, int32_t line);
+
 // Rests the ball on the bat until `ball_delay`; after that moves it, breaks bricks and draws it.
 void MoveBall(GameMainLocals& locals);
 

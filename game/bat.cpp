@@ -1,5 +1,7 @@
 #include "bat.h"
 
+#include "ball.h"
+
 namespace zephyrine {
 
 void MoveBat(GameMainLocals& locals) {
@@ -41,19 +43,13 @@ void BounceOffBat(GameMainLocals& locals) {
         if (ball_x < bx * 0.5 + bat_x) {
             Line(locals, 293);
             angle = Random(35) + 100;
-            Line(locals, 294);
-            speed_x = CosDeg(angle) * ball_speed;
-            Line(locals, 295);
-            speed_y = SinDeg(angle + 180) * ball_speed;
+            AimBall(locals, 294);
         }
         Line(locals, 298);
         if (ball_x > bx * 0.5 + bat_x) {
             Line(locals, 299);
             angle = Random(35) + 45;
-            Line(locals, 300);
-            speed_x = CosDeg(angle) * ball_speed;
-            Line(locals, 301);
-            speed_y = SinDeg(angle + 180) * ball_speed;
+            AimBall(locals, 300);
         }
     }
 }

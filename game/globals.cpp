@@ -84,14 +84,6 @@ const Global kGlobals[] = {
     {"fps", kRegistryNumber, &fps},
 };
 
-template <class T>
-void Empty(RtArray<T>& array) {
-    array.ReleaseStorage();
-    array.size1 = array.size2 = array.size3 = array.size4 = 0;
-    array.stride2 = array.stride3 = array.stride4 = 0;
-    array.dimCount = 0;
-}
-
 // Every variable starts empty and is known to the debugger by name before the entry runs; at process
 // exit the entries go again and the arrays' storage is freed.
 struct Registration {
@@ -103,17 +95,17 @@ struct Registration {
             if (global.kind == kRegistryNumber) *static_cast<RtNumber*>(global.storage) = 0;
             globalRegistry.Add(global.name, global.kind, global.storage);
         }
-        Empty(flicker);
-        Empty(particles);
-        Empty(bricks);
+        EmptyArray(flicker);
+        EmptyArray(particles);
+        EmptyArray(bricks);
     }
     ~Registration() {
         for (auto global = std::rbegin(kGlobals); global != std::rend(kGlobals); ++global) {
             globalRegistry.Remove(global->storage);
         }
-        Empty(bricks);
-        Empty(particles);
-        Empty(flicker);
+        EmptyArray(bricks);
+        EmptyArray(particles);
+        EmptyArray(flicker);
         --routineDepth;
     }
 };

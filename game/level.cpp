@@ -1,5 +1,7 @@
 #include "level.h"
 
+#include "ball.h"
+
 namespace zephyrine {
 
 namespace {
@@ -62,10 +64,7 @@ void EndLevelWhenCleared(GameMainLocals& locals) {
         ball_speed = 4;
         Line(locals, 348);
         angle = Random(35) + 45;
-        Line(locals, 349);
-        speed_x = CosDeg(angle) * ball_speed;
-        Line(locals, 350);
-        speed_y = SinDeg(angle + 180) * ball_speed;
+        AimBall(locals, 349);
         Line(locals, 351);
         ball_y = 540;
     }

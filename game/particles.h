@@ -20,6 +20,12 @@ struct BurstLines {
     int32_t push;
 };
 
+// The bursts of the horizontal and the vertical scan.
+constexpr BurstLines kHorizontalBurst{
+    {159, 193}, 161, {163, 164, 165, 166, 167}, 169, 171, 172, 174, 176, 177, 179, 181};
+constexpr BurstLines kVerticalBurst{{213, 245}, 215, {217, 218, 219, 220, 221}, 223, 225, 226, 228, 230, 231,
+                                    233,        235};
+
 // Appends 50 sparks of the colour of `ex_colour`, starting at the top-left corner of the grid cell at the
 // scan's column `x` and row `y`.
 void BurstBrick(GameMainLocals& locals, const BurstLines& lines);

@@ -1,5 +1,7 @@
 #include "set_up.h"
 
+#include "ball.h"
+
 namespace zephyrine {
 
 void SetUpGame(GameMainLocals& locals) {
@@ -74,10 +76,7 @@ void SetUpGame(GameMainLocals& locals) {
     ball_speed = 4;
     Line(locals, 78);
     angle = 45;
-    Line(locals, 79);
-    speed_x = CosDeg(angle) * ball_speed;
-    Line(locals, 80);
-    speed_y = SinDeg(angle + 180) * ball_speed;
+    AimBall(locals, 79);
     Line(locals, 82);
     ball_delay = GetElapsedTime() + 2000;
 }

@@ -221,6 +221,15 @@ void RedimArray(RtArray<T>& array, RtNumber e1, RtNumber e2 = 0, RtNumber e3 = 0
     array.stride4 = fresh.stride4;
 }
 
+// Back to the state before the first dimensioning: no storage, every extent 0.
+template <class T>
+void EmptyArray(RtArray<T>& array) {
+    array.ReleaseStorage();
+    array.size1 = array.size2 = array.size3 = array.size4 = 0;
+    array.stride2 = array.stride3 = array.stride4 = 0;
+    array.dimCount = 0;
+}
+
 // Extent of dimension d (0..3); 0 for any other d.
 template <class T>
 RtNumber ArrayBounds(const RtArray<T>& array, RtNumber d) {

@@ -28,10 +28,7 @@ void StartGame(zephyrine::GameMainLocals& locals) {
     zephyrine::SetUpGame(locals);
 }
 
-void ClearParticles() {
-    zephyrine::particles.ReleaseStorage();
-    zephyrine::particles.size1 = 0;
-}
+void ClearParticles() { EmptyArray(zephyrine::particles); }
 
 void WriteLevel(int number, const std::string& text) {
     std::ofstream("level" + std::to_string(number), std::ios::binary) << text;

@@ -182,6 +182,15 @@ TEST(ArrayPush, GrowsByOneAndKeepsEveryElement) {
     ArrayPush(names, RtString("first"));
     for (int i = 0; i < 70; ++i) ArrayPush(names, ArrayElement(names, 0));
     EXPECT_STREQ(ArrayElement(names, 70).CStr(), "first");
+
+    // Emptied, the array grows again from nothing, as before its first use.
+    EmptyArray(particles);
+    EXPECT_EQ(particles.data, nullptr);
+    EXPECT_EQ(ArrayBounds(particles, 0), 0);
+    EXPECT_EQ(particles.dimCount, 0);
+    ArrayPush(particles, expected[5]);
+    EXPECT_EQ(particles.size1, 1);
+    EXPECT_EQ(ArrayElement(particles, 0).colour, expected[5].colour);
 }
 
 TEST(ArrayDeleteAt, LaterSlicesMoveDown) {
