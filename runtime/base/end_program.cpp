@@ -5,6 +5,7 @@
 
 #include "base/error_log.h"
 #include "base/settings.h"
+#include "platform/file_replacement.h"
 
 namespace {
 ShutdownRoutine shutdownRoutine = nullptr;
@@ -18,6 +19,8 @@ void EndProgramWithStatus(int status) {
         shutdownRoutine = nullptr;
         routine();
     }
+    // The calls that hold unfinished files are not unwound on the way out: their temporaries go here.
+    platform::DiscardUnfinishedReplacements();
     if (projectSettings.debugMode) AppendEndReport();
     std::fflush(nullptr);
     std::exit(status);

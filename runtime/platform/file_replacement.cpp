@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "platform/files.h"
 
@@ -42,6 +44,17 @@ std::string ResolveDestination(const std::string& native) {
     return path;
 }
 
+// The replacements with a temporary file on disk. Never destroyed: a replacement that outlives it (a
+// static one) still unregisters.
+struct Unfinished {
+    std::mutex lock;
+    std::set<FileReplacement*> replacements;
+};
+Unfinished& UnfinishedReplacements() {
+    static auto* unfinished = new Unfinished;
+    return *unfinished;
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDestination(NativePath(path))) {
@@ -73,6 +86,8 @@ FileReplacement::FileReplacement(std::string_view path) : destination_(ResolveDe
         ::umask(mask);
         ::fchmod(fd_, 0666 & ~mask);
     }
+    std::lock_guard guard(UnfinishedReplacements().lock);
+    UnfinishedReplacements().replacements.insert(this);
 }
 
 FileReplacement::~FileReplacement() { Discard(); }
@@ -105,7 +120,7 @@ bool FileReplacement::Commit() {
         Discard();
         return false;
     }
-    temporary_.clear();
+    Unregister();
     // The rename itself is made durable with the folder's entry.
     const int folder = ::open(FolderOf(destination_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -122,8 +137,25 @@ void FileReplacement::Discard() {
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
-        temporary_.clear();
+        Unregister();
     }
+}
+
+void FileReplacement::Unregister() {
+    temporary_.clear();
+    std::lock_guard guard(UnfinishedReplacements().lock);
+    UnfinishedReplacements().replacements.erase(this);
+}
+
+void DiscardUnfinishedReplacements() {
+    std::lock_guard guard(UnfinishedReplacements().lock);
+    for (FileReplacement* replacement : UnfinishedReplacements().replacements) {
+        if (replacement->fd_ >= 0) ::close(replacement->fd_);
+        replacement->fd_ = -1;
+        ::unlink(replacement->temporary_.c_str());
+        replacement->temporary_.clear();
+    }
+    UnfinishedReplacements().replacements.clear();
 }
 
 bool ReplaceFileContents(std::string_view path, std::string_view bytes) {

@@ -27,13 +27,20 @@ class FileReplacement {
     bool Commit();
 
   private:
+    friend void DiscardUnfinishedReplacements();
     void Discard();
+    // Forgets the temporary file, which is renamed or removed.
+    void Unregister();
 
     std::string destination_;
     std::string temporary_;
     int fd_ = -1;
     bool failed_ = false;
 };
+
+// Discards every replacement begun and neither committed nor discarded yet. The end path calls it: the
+// program leaves without unwinding the calls that hold them, which would leave their temporary files.
+void DiscardUnfinishedReplacements();
 
 // The whole replacement in one call: `path` holds exactly `bytes` afterwards, or is unchanged on failure.
 bool ReplaceFileContents(std::string_view path, std::string_view bytes);

@@ -13,6 +13,8 @@
 #include <climits>
 #include <string>
 
+#include "platform/end_signals.h"
+
 namespace platform {
 namespace {
 
@@ -25,13 +27,15 @@ Clock::time_point DeadlineAfter(int timeoutMs) {
 enum class WaitResult { Ready, TimedOut, Failed };
 
 // Waits until `events` are signalled on `fd` or `deadline` has passed. An error or hang-up on the socket
-// counts as ready: the call that follows reports it.
+// counts as ready: the call that follows reports it. A request to end the program fails the wait, so that
+// the caller can let go of the connection at once.
 WaitResult WaitFor(int fd, short events, Clock::time_point deadline) {
     while (true) {
         const int64_t left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::clamp<int64_t>(left, 0, INT_MAX)));
-        if (ready > 0) return WaitResult::Ready;
+        // A negative descriptor (no watch active) is skipped by poll.
+        pollfd entries[2] = {{fd, events, 0}, {EndSignalWakeDescriptor(), POLLIN, 0}};
+        const int ready = ::poll(entries, 2, static_cast<int>(std::clamp<int64_t>(left, 0, INT_MAX)));
+        if (ready > 0) return entries[1].revents != 0 ? WaitResult::Failed : WaitResult::Ready;
         if (ready == 0) return WaitResult::TimedOut;
         if (errno != EINTR) return WaitResult::Failed;
     }

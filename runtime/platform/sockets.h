@@ -1,5 +1,6 @@
 // TCP connections for the runtime's network commands. Every wait is bounded: a server that never answers
-// costs at most the time the caller allows, never the whole game.
+// costs at most the time the caller allows, never the whole game. While an EndSignalWatch is active, a
+// request to end the program fails every wait at once.
 #pragma once
 
 #include <cstdint>

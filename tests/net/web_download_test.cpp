@@ -39,35 +39,70 @@ class WebDownloadTest : public ::testing::Test {
     ScopedTempFolder temp_;
 };
 
-TEST_F(WebDownloadTest, TheBodyIsWhatFollowsTheFirstEmptyLine) {
+// Only a successful answer whose body arrived whole replaces the file; anything else leaves the old one.
+TEST_F(WebDownloadTest, OnlyAWholeSuccessfulAnswerReplacesTheFile) {
+    const std::string old = "an older download";
     struct Case {
         const char* name;
         std::vector<Step> script;
-        std::string body;
+        RtNumber result;
+        std::string body = {};  // the file afterwards when the result is 1
+        Ending ending = Ending::Close;
     } cases[] = {
-        {"blank line of CR LF",
+        {"length given", {{"HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\nhello world"}}, 1, "hello world"},
+        {"no length: the body ends where the server closes",
          {{"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nline one\r\n\r\nline two\n"}},
+         1,
          "line one\r\n\r\nline two\n"},
-        {"blank line of bare LF", {{"HTTP/1.0 200 OK\nServer: test\n\nbody\n\n"}}, "body\n\n"},
+        {"blank line of bare LF", {{"HTTP/1.1 200 OK\nServer: test\n\nbody\n\n"}}, 1, "body\n\n"},
         {"blank line split between reads",
-         {{"HTTP/1.0 200 OK\r\nServer: test\r\n", 60}, {"\r\nbo", 60}, {"dy"}},
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n", 60}, {"\r\nbo", 60}, {"dy"}},
+         1,
          "body"},
-        {"headers in small pieces",
+        {"head in small pieces",
          {{"HTTP/1.0 2", 30}, {"00 OK\r", 30}, {"\n", 30}, {"\r", 30}, {"\n", 30}, {"x", 30}, {"yz"}},
+         1,
          "xyz"},
-        // Only line feeds with nothing but carriage returns between them end the headers.
-        {"blank between line feeds", {{"HTTP/1.0 200 OK\n \nX: 1\n\r\nbody"}}, "body"},
-        {"no empty line at all", {{"HTTP/1.0 200 OK\r\nServer: test\r\nno end"}}, ""},
-        {"headers end with the response", {{"HTTP/1.0 204 No Content\r\n\r\n"}}, ""},
-        {"nothing sent", {}, ""},
+        // Only line feeds with nothing but carriage returns between them end the head.
+        {"blank between line feeds", {{"HTTP/1.0 200 OK\n \nX: 1\n\r\nbody"}}, 1, "body"},
+        {"empty body without a length", {{"HTTP/1.0 200 OK\r\n\r\n"}}, 1, ""},
+        {"no content", {{"HTTP/1.0 204 No Content\r\nContent-Length: 9\r\n\r\n"}}, 1, ""},
+        {"another success", {{"HTTP/1.0 203 Non-Authoritative\r\n\r\nthird party"}}, 1, "third party"},
+        {"bytes past the length are not the body",
+         {{"HTTP/1.0 200 OK\r\ncontent-length:  3 \r\n\r\nabcdef"}},
+         1,
+         "abc"},
+        {"a server that stays open after the whole body",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}},
+         1,
+         "ok",
+         Ending::Stall},
+        {"not found", {{"HTTP/1.0 404 Not Found\r\n\r\n<h1>Not Found</h1>"}}, 0},
+        {"server error", {{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\noops!"}}, 0},
+        {"redirection", {{"HTTP/1.0 302 Found\r\nLocation: /elsewhere\r\n\r\nmoved"}}, 0},
+        {"closed at once", {}, 0},
+        {"head never ends", {{"HTTP/1.0 200 OK\r\nServer: test\r\nno end"}}, 0},
+        {"head only, body promised", {{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n"}}, 0},
+        {"body cut short",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'b')}},
+         0},
+        {"no status line", {{"hello\r\n\r\nbody"}}, 0},
+        {"chunked", {{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n\r\n"}}, 0},
+        {"length not a number", {{"HTTP/1.0 200 OK\r\nContent-Length: -4\r\n\r\nbody"}}, 0},
+        {"lengths that disagree",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nbody!"}},
+         0},
+        {"a head longer than any server sends",
+         {{"HTTP/1.0 200 OK\r\nX: " + std::string(100'000, 'h') + "\r\n\r\nbody"}},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::ReplaceFileContents(PathOf("got.bin"), "an older download");
-        ScriptedHttpServer server(c.script);
+        platform::ReplaceFileContents(PathOf("got.bin"), old);
+        ScriptedHttpServer server(c.script, c.ending);
         ASSERT_NE(server.Port(), 0);
-        EXPECT_EQ(Fetch(server, "got.bin"), 1);
-        EXPECT_EQ(temp_.Read("got.bin"), c.body);
+        EXPECT_EQ(Fetch(server, "got.bin"), c.result);
+        EXPECT_EQ(temp_.Read("got.bin"), c.result == 1 ? c.body : old);
         EXPECT_EQ(FolderNames(), std::set<std::string>{"got.bin"});
     }
 }
