@@ -1,12 +1,17 @@
 // Downloads from a real web server on the loopback interface, run by the test itself.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <set>
+#include <thread>
 
+#include "base/error_log.h"
 #include "net/web_download.h"
 #include "platform/file_replacement.h"
 #include "scripted_http_server.h"
@@ -20,7 +25,10 @@ using Ending = ScriptedHttpServer::Ending;
 class WebDownloadTest : public ::testing::Test {
   protected:
     void SetUp() override { webDownloadTimeoutMs = 2000; }
-    void TearDown() override { webDownloadTimeoutMs = kWebDownloadTimeoutMs; }
+    void TearDown() override {
+        webDownloadTimeoutMs = kWebDownloadTimeoutMs;
+        webDownloadLimitMs = kWebDownloadLimitMs;
+    }
 
     std::string PathOf(const std::string& name) const { return temp_.Path() + "/" + name; }
 
@@ -83,9 +91,7 @@ TEST_F(WebDownloadTest, OnlyAWholeSuccessfulAnswerReplacesTheFile) {
         {"closed at once", {}, 0},
         {"head never ends", {{"HTTP/1.0 200 OK\r\nServer: test\r\nno end"}}, 0},
         {"head only, body promised", {{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n"}}, 0},
-        {"body cut short",
-         {{"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'b')}},
-         0},
+        {"body cut short", {{"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'b')}}, 0},
         {"no status line", {{"hello\r\n\r\nbody"}}, 0},
         {"chunked", {{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n\r\n"}}, 0},
         {"length not a number", {{"HTTP/1.0 200 OK\r\nContent-Length: -4\r\n\r\nbody"}}, 0},
@@ -232,6 +238,92 @@ TEST_F(WebDownloadTest, EveryFailureGivesZeroAndKeepsTheTarget) {
         EXPECT_EQ(temp_.Read("keep.bin"), "the file the game already has");
         EXPECT_EQ(FolderNames(), (std::set<std::string>{"folder", "keep.bin"}));
         EXPECT_TRUE(FolderNames("folder").empty());
+    }
+}
+
+// A server that keeps sending, a byte at a time, never stays idle long enough for the idle limit: the limit
+// on the whole download ends it.
+TEST_F(WebDownloadTest, ATricklingServerIsGivenUpAfterTheWholeDownloadsLimit) {
+    webDownloadLimitMs = 300;
+    std::vector<Step> script{{"HTTP/1.0 200 OK\r\n\r\n", 50}};
+    for (int i = 0; i < 30; ++i) script.push_back({"x", 100});
+    ScriptedHttpServer server(script);
+    platform::ReplaceFileContents(PathOf("got.bin"), "the file the game already has");
+    // Given its three seconds, the server would finish the body and close: a whole download.
+    EXPECT_EQ(Fetch(server, "got.bin"), 0);
+    EXPECT_EQ(temp_.Read("got.bin"), "the file the game already has");
+    EXPECT_EQ(FolderNames(), std::set<std::string>{"got.bin"});
+}
+
+// The signals that end the program do so during a download too, through the end path, with the unfinished
+// file gone and the old one as it was.
+TEST_F(WebDownloadTest, ASignalToEndDuringADownloadLeavesThroughTheEndPath) {
+    std::filesystem::create_directory(PathOf("downloads"));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        platform::ReplaceFileContents(PathOf("downloads/got.bin"), "the file the game already has");
+        std::filesystem::remove(ErrorLogPath());
+        // Forked before the server's thread starts: a child forked while another thread holds a lock (the
+        // allocator's among them) could never take it on its way out.
+        int portPipe[2];
+        ASSERT_EQ(pipe(portPipe), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            uint16_t port = 0;
+            if (read(portPipe[0], &port, sizeof port) != sizeof port) _exit(4);
+            // Only the signal can end this download soon.
+            webDownloadTimeoutMs = webDownloadLimitMs = 60'000;
+            DownloadWebFile("127.0.0.1", "/file", port, PathOf("downloads/got.bin").c_str());
+            _exit(3);
+        }
+        ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nthe first part"}}, Ending::Stall);
+        const uint16_t port = server.Port();
+        EXPECT_EQ(write(portPipe[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+        close(portPipe[0]);
+        close(portPipe[1]);
+        // Signalled once it is waiting on the server, with its temporary file on disk.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((server.Request().empty() || FolderNames("downloads").size() < 2) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(FolderNames("downloads").size(), 2u) << "the download never started";
+        kill(child, signal);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the download went on after the signal";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(temp_.Read("ErrorLog.txt").substr(0, 17), "-End On Line\r\n0\r\n");
+        EXPECT_EQ(FolderNames("downloads"), std::set<std::string>{"got.bin"});
+        EXPECT_EQ(temp_.Read("downloads/got.bin"), "the file the game already has");
+    }
+}
+
+// After a download the signals go where they went before it, so the game's own handling of them goes on.
+void NoteSignal(int) {}
+
+TEST_F(WebDownloadTest, TheSignalHandlersOfBeforeAreBackAfterADownload) {
+    const std::pair<int, void (*)(int)> handlers[] = {
+        {SIGINT, NoteSignal}, {SIGTERM, SIG_DFL}, {SIGHUP, SIG_IGN}};
+    struct sigaction saved[3]{};
+    for (size_t i = 0; i < 3; ++i) {
+        struct sigaction action {};
+        action.sa_handler = handlers[i].second;
+        sigaction(handlers[i].first, &action, &saved[i]);
+    }
+    ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nbody"}});
+    EXPECT_EQ(Fetch(server, "got.bin"), 1);
+    for (size_t i = 0; i < 3; ++i) {
+        struct sigaction after {};
+        sigaction(handlers[i].first, &saved[i], &after);
+        EXPECT_EQ(after.sa_handler, handlers[i].second) << strsignal(handlers[i].first);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/end_program.h"
+#include "base/settings.h"
 #include "support/child_process.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
@@ -112,6 +114,27 @@ TEST(FileReplacement, AWriteErrorLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write must be reported";
     EXPECT_EQ(folder.Read("level2"), "1\n2\n3\n");
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+// The end path does not unwind the call that holds an unfinished replacement: it discards it itself.
+TEST(FileReplacement, TheEndPathDiscardsAnUnfinishedReplacement) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/settings.ini";
+    WriteText(path, "[game]\nlevel=3\n");
+    const int status = InChild([&] {
+        projectSettings.debugMode = 0;  // no error log beside the file
+        platform::FileReplacement unfinished(path);
+        unfinished.Write("[game]\nlev", 10);
+        platform::FileReplacement committed(folder.Path() + "/new.ini");
+        committed.Write("[new]\n", 6);
+        committed.Commit();
+        EndProgramWithStatus(5);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    EXPECT_EQ(folder.Read("settings.ini"), "[game]\nlevel=3\n");
+    EXPECT_EQ(folder.Read("new.ini"), "[new]\n");
+    EXPECT_EQ(EntriesIn(folder.Path()), 2u) << "no temporary file is left behind";
 }
 
 }  // namespace
