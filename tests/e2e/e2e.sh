@@ -401,6 +401,21 @@ case $case_name in
         [[ $(pixel_at "$work/right.png" 544 568) != "$(backdrop_at 544)" ]] || fail "the bat did not reach the right wall"
         [[ $(pixel_at "$work/right.png" 64 568) == "$(backdrop_at 64)" ]] || fail "the bat stayed at the left"
         ;;
+    game_icon)
+        # The window shows the game's icon, which the program carries inside it: a copy alone in an empty
+        # folder shows it too. The desktop's property holds width, height, then one ARGB value per pixel.
+        lone_copy
+        start "$lone_game"
+        xprop -id "$window" -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g' \
+            >"$work/shown"
+        tap Escape
+        expect_game_end
+        { echo 128; echo 128; convert "$media/zephyrine.png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+            awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'; } >"$work/expected"
+        [[ $(wc -l <"$work/expected") -eq $((2 + 128 * 128)) ]] || fail "could not read the icon file"
+        cmp -s "$work/shown" "$work/expected" ||
+            fail "the window's icon is not the game's: $(head -c 80 "$work/shown")"
+        ;;
     game_bad_level)
         # A level file beside the program wins over the one inside it; a brick outside the grid ends the
         # game with the index error, naming the statement that stores the brick's x.
