@@ -48,7 +48,7 @@ extern RtNumber bax;
 extern RtNumber bay;
 extern RtNumber brix;
 extern RtNumber briy;
-extern RtNumber load_level;  // 0: load the current level at the start of the next frame
+extern RtNumber load_level;  // 0: load the current level at the start of the next frame; -1: no level file
 extern RtNumber counter;     // line of the level file being read
 extern RtNumber y;
 extern RtNumber x;

@@ -1,10 +1,37 @@
 #include "level.h"
 
+#include <cmath>
+
 #include "ball.h"
+#include "base/error_log.h"
 
 namespace zephyrine {
 
 namespace {
+
+constexpr RtNumber kColours = 5;  // blue, green, purple, red, yellow: the brick pictures 101..105
+
+// Column and row of the 16-pixel grid whose first cell is at (16, 16).
+RtNumber Column(RtNumber brickX) { return (brickX - 16) * 0.0625; }
+RtNumber Row(RtNumber brickY) { return (brickY - 16) * 0.0625; }
+
+// The error log's line for the brick just read when it would keep its level from ever being cleared, or
+// empty when it is placed. A brick of a colour without a picture is never drawn or hit; a second brick on
+// a cell would be counted but never seen. A brick off the grid is placed, and its store ends the program.
+// Lines are the file's own, counted from 1: the brick's three are the ones before `counter`.
+RtString SkippedBrickText() {
+    const RtInt column = TruncateToInt(Column(brx));
+    const RtInt row = TruncateToInt(Row(bry));
+    if (column < 0 || column >= bricks.size1 || row < 0 || row >= bricks.size2) return {};
+    if (brc != std::trunc(brc) || brc < 1 || brc > kColours) {
+        return LevelFileName() + " line " + counter + ": brick colour " + brc + " skipped";
+    }
+    if (Cell(column, row).colour != 0) {
+        return LevelFileName() + " line " + (counter - 2) + ": brick at " + brx + ", " + bry +
+               " skipped: its cell holds a brick already";
+    }
+    return {};
+}
 
 void PlaceBrick(GameMainLocals& locals) {
     Line(locals, 103);
@@ -20,22 +47,26 @@ void PlaceBrick(GameMainLocals& locals) {
     Line(locals, 108);
     counter = counter + 1;
 
-    // Column and row of the 16-pixel grid whose first cell is at (16, 16).
+    Line(locals, 110);
+    const RtString skipped = SkippedBrickText();
+    Line(locals, 111);
+    if (skipped.Length() != 0) {
+        Line(locals, 112);
+        AppendErrorLogLine(skipped.CStr());
+        return;
+    }
+
     Line(locals, 114);
-    Cell((brx - 16) * 0.0625, (bry - 16) * 0.0625).x = brx;
+    Cell(Column(brx), Row(bry)).x = brx;
     Line(locals, 115);
-    Cell((brx - 16) * 0.0625, (bry - 16) * 0.0625).y = bry;
+    Cell(Column(brx), Row(bry)).y = bry;
     Line(locals, 116);
-    Cell((brx - 16) * 0.0625, (bry - 16) * 0.0625).colour = brc;
+    Cell(Column(brx), Row(bry)).colour = brc;
     Line(locals, 118);
     brick_count = brick_count + 1;
 }
 
-}  // namespace
-
-RtString LevelFileName() { return Concat("level", level); }
-
-void LoadLevel(GameMainLocals& locals) {
+void PlaceLevelBricks(GameMainLocals& locals) {
     Line(locals, 93);
     load_level = 1;
     Line(locals, 94);
@@ -51,7 +82,37 @@ void LoadLevel(GameMainLocals& locals) {
     });
 }
 
+// Looked up as the level is read, in a folder beside the program or among the packed files.
+bool LevelFileMissing(RtNumber number) {
+    RtString first;
+    ReadDataLineText(Concat("level", number), 0, first);
+    return IsEqual(first, "NO_FILE") != 0;
+}
+
+}  // namespace
+
+RtString LevelFileName() { return Concat("level", level); }
+
+void LoadLevel(GameMainLocals& locals) {
+    PlaceLevelBricks(locals);
+    Line(locals, 124);
+    if (!LevelFileMissing(level)) return;
+    // After the last level the game starts again at the first. Without a first level there is nothing to
+    // play at all: the field stays empty and no level is looked for again.
+    Line(locals, 125);
+    if (level == 1 || LevelFileMissing(1)) {
+        Line(locals, 126);
+        load_level = -1;
+        return;
+    }
+    Line(locals, 127);
+    level = 1;
+    PlaceLevelBricks(locals);
+}
+
 void EndLevelWhenCleared(GameMainLocals& locals) {
+    Line(locals, 342);
+    if (load_level < 0) return;
     Line(locals, 343);
     if (brick_count == 0) {
         Line(locals, 344);

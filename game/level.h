@@ -9,11 +9,14 @@ namespace zephyrine {
 RtString LevelFileName();
 
 // Places the bricks of the level file, three lines (x, y, colour) per brick, up to the first brick whose
-// colour line is missing or not above 0. A brick outside the grid ends the program.
+// colour line is missing or not above 0. A brick outside the grid ends the program; one whose colour has
+// no picture, or one on a cell already taken, is left out and named in the error log. When the file is
+// missing (the last level was cleared) level 1 is loaded instead; when that is missing too, `load_level`
+// becomes -1 and nothing is loaded any more.
 void LoadLevel(GameMainLocals& locals);
 
 // With no brick left, the next level is loaded in the next frame and the ball waits on the bat. A level
-// without bricks (a missing file) passes at once, so the level number then climbs every frame.
+// file without bricks passes at once; with no level to play at all the level stays as it is.
 void EndLevelWhenCleared(GameMainLocals& locals);
 
 }  // namespace zephyrine

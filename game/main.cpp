@@ -12,5 +12,6 @@ int main(int argc, char** argv) {
     settings.multisampleSamples = 0;
     settings.debugMode = 1;
     settings.hideMousePointer = 1;
+    settings.windowIcon = "zephyrine.png";
     ProgramMain(argc, argv, settings, "Zephyrine", GameMain);
 }

@@ -9,6 +9,12 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// Peaks as parts of full scale. The mixer adds the sounds playing at once without limiting them, and the
+// brick sound has four buffers: three brick hits together still stay below full scale.
+constexpr double kBrickPeak = 0.3;
+constexpr double kBatPeak = 0.26;
+constexpr double kWallPeak = 0.19;
+
 // Ramps the start and the end so a sound neither starts nor stops with a click.
 void Fade(std::vector<double>& samples, double fadeInSeconds, double fadeOutSeconds) {
     const size_t in = static_cast<size_t>(fadeInSeconds * kSoundRate);
@@ -52,13 +58,13 @@ std::vector<double> Glide(double seconds, double from, double to, double decay, 
 std::vector<int16_t> SynthesiseBatHit() {
     std::vector<double> samples = Glide(0.1, 640, 500, 22, 0.18, 0.04);
     Fade(samples, 0.003, 0.012);
-    return Quantise(samples, 0.6);
+    return Quantise(samples, kBatPeak);
 }
 
 std::vector<int16_t> SynthesiseWallHit() {
     std::vector<double> samples = Glide(0.055, 1380, 1250, 55, 0.08, 0.12);
     Fade(samples, 0.002, 0.008);
-    return Quantise(samples, 0.45);
+    return Quantise(samples, kWallPeak);
 }
 
 std::vector<int16_t> SynthesiseBrickHit() {
@@ -84,5 +90,5 @@ std::vector<int16_t> SynthesiseBrickHit() {
         samples[i] = value;
     }
     Fade(samples, 0.0015, 0.02);
-    return Quantise(samples, 0.7);
+    return Quantise(samples, kBrickPeak);
 }

@@ -23,6 +23,7 @@
 #include "gfx2d/renderer.h"
 #include "gfx2d/renderer_commands.h"
 #include "gfx2d/renderer_window.h"
+#include "gfx2d/window_icon.h"
 #include "gfx3d/rodazoro3r.h"
 #include "input/input_state.h"
 #include "lang/random.h"
@@ -43,6 +44,7 @@ void FollowRendererWindow() {
     if (window != mainWindow) {
         mainWindow = window;
         platform::SetWindowTitle(window, windowTitle.CStr());
+        ApplyWindowIcon(window);
     }
     if (input) input->window = window;
     // The sound device is not bound to the window: the audio device serves the program whichever window
@@ -145,6 +147,8 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     platform::SetCurrentFolder(ProgramFolder(platform::ProgramFile()));
     // One lookup context serves every lookup; the program file itself is its archive.
     CreateMediaLookup();
+    // Only now can the icon be found, among the program's packed files too.
+    if (projectSettings.windowIcon) SetWindowIcon(projectSettings.windowIcon);
 
     ClearScreen();
     SetAllFrameTimes(ClockNow());

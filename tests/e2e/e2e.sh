@@ -274,6 +274,23 @@ case $case_name in
         tap Escape
         expect_clean_end
         ;;
+    screen_mode_icon)
+        # The window made for full screen shows the icon set before the switch. The desktop's own size is
+        # the one full-screen mode every display has.
+        size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
+        convert -size 16x16 xc:'#123456' "$work/icon.png" || fail "could not make the icon"
+        start_with_arguments "$screen_mode" icon "$work/icon.png" $size 1
+        for _ in $(seq 1 50); do grep -q '^mode' "$work/out" && break; sleep 0.1; done
+        grep -qx 'icon 1' "$work/out" || fail "the icon was not taken"
+        [[ "$(grep '^mode' "$work/out")" == "mode $size" ]] || fail "modes: $(grep '^mode' "$work/out")"
+        ! grep -q 'No Fullscreen Mode' "$work/ErrorLog.txt" || fail "no full screen"
+        window=$(xdotool search --pid "$pid" --name '^Zephyrine' 2>/dev/null | head -n 1)
+        shown=$(xprop -id "$window" -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON)
+        tap Escape
+        expect_clean_end
+        # Width, height, and 0xFF123456 for each pixel.
+        [[ "$shown" == "_NET_WM_ICON(CARDINAL) = 16, 16, 4279383126, "* ]] || fail "icon: ${shown:0:80}"
+        ;;
     x_error)
         # A protocol error the display reports ends the program through the end path, with code 2.
         "$screen_mode" x-error >"$work/out" 2>"$work/err" &
@@ -400,6 +417,21 @@ case $case_name in
         [[ $(pixel_at "$work/left.png" 368 568) == "$(backdrop_at 368)" ]] || fail "the bat stayed in the middle"
         [[ $(pixel_at "$work/right.png" 544 568) != "$(backdrop_at 544)" ]] || fail "the bat did not reach the right wall"
         [[ $(pixel_at "$work/right.png" 64 568) == "$(backdrop_at 64)" ]] || fail "the bat stayed at the left"
+        ;;
+    game_icon)
+        # The window shows the game's icon, which the program carries inside it: a copy alone in an empty
+        # folder shows it too. The desktop's property holds width, height, then one ARGB value per pixel.
+        lone_copy
+        start "$lone_game"
+        xprop -id "$window" -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g' \
+            >"$work/shown"
+        tap Escape
+        expect_game_end
+        { echo 128; echo 128; convert "$media/zephyrine.png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+            awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'; } >"$work/expected"
+        [[ $(wc -l <"$work/expected") -eq $((2 + 128 * 128)) ]] || fail "could not read the icon file"
+        cmp -s "$work/shown" "$work/expected" ||
+            fail "the window's icon is not the game's: $(head -c 80 "$work/shown")"
         ;;
     game_bad_level)
         # A level file beside the program wins over the one inside it; a brick outside the grid ends the

@@ -1,5 +1,6 @@
 // A program that asks for the screen modes its arguments name, as "width height fullScreen" triples,
-// and prints the size it has after each; with "x-error" it first makes the display report an error.
+// and prints the size it has after each; with "x-error" it first makes the display report an error, with
+// "icon FILE" it first sets the window's icon.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -27,6 +28,10 @@ void ProvokeDisplayError() {
     if (argumentCount > 1 && std::string_view(arguments[1]) == "x-error") {
         ProvokeDisplayError();
         first = 2;
+    }
+    if (argumentCount > first + 1 && std::string_view(arguments[first]) == "icon") {
+        std::printf("icon %g\n", SetWindowIcon(arguments[first + 1]));
+        first += 2;
     }
     for (int i = first; i + 2 < argumentCount; i += 3) {
         SetScreenMode(std::atof(arguments[i]), std::atof(arguments[i + 1]), std::atof(arguments[i + 2]));

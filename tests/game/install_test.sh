@@ -15,7 +15,7 @@ root=$work/stage/opt/zephyrine
 [[ -x $root/bin/zephyrine ]] || fail "no program in bin/"
 cmp -s "$root/bin/zephyrine" "$build/bin/zephyrine" || fail "the installed program differs from the built one"
 "$pack" list "$root/bin/zephyrine" >"$work/entries" || fail "the installed program carries no archive"
-for name in frame.png ball.png smalfont.bmp "Hit bottle.wav" level1 level10; do
+for name in frame.png ball.png smalfont.bmp zephyrine.png "Hit bottle.wav" level1 level10; do
     grep -q " $name\$" "$work/entries" || fail "$name is not packed into the program"
 done
 

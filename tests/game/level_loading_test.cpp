@@ -1,7 +1,8 @@
-// Level files into the grid, moving on after a cleared level, and the end of a level naming a cell off
-// the grid.
+// Level files into the grid, bricks that could never be broken left out, moving on after a cleared level
+// and back to the first after the last, and the end of a level naming a cell off the grid.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ std::vector<RtNumber> Colours() {
 struct Brick {
     RtNumber x, y, colour;
 };
+
+// The colours of a grid that holds exactly these bricks, each in the cell of its corner.
+std::vector<RtNumber> GridOf(const std::vector<Brick>& placed) {
+    std::vector<RtNumber> colours(720, 0);
+    for (const Brick& brick : placed) {
+        colours[static_cast<int32_t>((brick.y - 16) / 16) * 36 + static_cast<int32_t>((brick.x - 16) / 16)] =
+            brick.colour;
+    }
+    return colours;
+}
 
 std::string LevelText(const std::vector<Brick>& placed) {
     std::string text;
@@ -99,14 +110,69 @@ TEST_F(GameTest, LoadingStopsAtTheFirstBrickWithoutAColourAboveZero) {
     }
 }
 
-TEST_F(GameTest, TwoBricksInOneCellBothCountAndTheLaterStays) {
-    WriteLevel(1, LevelText({{20, 20, 1}, {24, 28, 3}, {64, 16, 2}}));
+TEST_F(GameTest, BricksThatCouldNeverBreakAreSkippedAndEachIsNamedOnceInTheLog) {
+    struct Case {
+        const char* name;
+        std::vector<Brick> placed;
+        std::vector<int32_t> skipped;  // indexes into `placed`
+        const char* log;
+    };
+    const Case cases[] = {
+        {"colours 6 to 9 have no picture",
+         {{16, 16, 6}, {64, 16, 2}, {112, 16, 7}, {160, 16, 9}},
+         {0, 2, 3},
+         "level1 line 3: brick colour 6 skipped\r\n"
+         "level1 line 9: brick colour 7 skipped\r\n"
+         "level1 line 12: brick colour 9 skipped\r\n"},
+        {"a colour between two pictures",
+         {{16, 16, 2.5}, {64, 16, 0.5}, {112, 16, 3}},
+         {0, 1},
+         "level1 line 3: brick colour 2.5 skipped\r\n"
+         "level1 line 6: brick colour 0.5 skipped\r\n"},
+        // The first brick in a cell stays; one naming the same cell again, by another point of it too.
+        {"a cell taken twice",
+         {{20, 20, 1}, {24, 28, 3}, {64, 16, 2}, {16, 16, 5}},
+         {1, 3},
+         "level1 line 4: brick at 24, 28 skipped: its cell holds a brick already\r\n"
+         "level1 line 10: brick at 16, 16 skipped: its cell holds a brick already\r\n"},
+        {"nothing to skip", {{16, 16, 1}, {64, 16, 5}}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        game_test::StartGame(locals);
+        std::remove("ErrorLog.txt");
+        WriteLevel(1, LevelText(c.placed));
+        LoadLevel(locals);
+        std::vector<Brick> kept;
+        for (int32_t i = 0; i < static_cast<int32_t>(c.placed.size()); ++i) {
+            if (std::find(c.skipped.begin(), c.skipped.end(), i) == c.skipped.end())
+                kept.push_back(c.placed[i]);
+        }
+        EXPECT_EQ(Colours(), GridOf(kept)) << c.name;
+        // Every counted brick is one the ball can break, so the level can be cleared.
+        EXPECT_EQ(brick_count, c.placed.size() - c.skipped.size()) << c.name;
+        // Once per load: the frames that follow add nothing.
+        Frame();
+        Frame();
+        EXPECT_EQ(folder.Folder().Read("ErrorLog.txt"), c.log) << c.name;
+        SelectLineFile(nullptr);
+    }
+}
+
+TEST_F(GameTest, ASkippedBrickIsReadButNeverStored) {
+    WriteLevel(1, LevelText({{16, 16, 1}, {20, 24, 2}}));
+    game_test::StatementWatch watch;
     LoadLevel(locals);
-    EXPECT_EQ(brick_count, 3);
-    const BrickCell& shared = ArrayElement(bricks, 0, 0);
-    EXPECT_EQ(shared.x, 24);
-    EXPECT_EQ(shared.y, 28);
-    EXPECT_EQ(shared.colour, 3);
+    const std::vector<int32_t> lines = watch.Lines();
+    const auto first = std::find(lines.begin(), lines.end(), 103);
+    ASSERT_NE(first, lines.end());
+    const std::vector<int32_t> second(std::find(first + 1, lines.end(), 103), lines.end());
+    const std::vector<int32_t> expected = {103, 104, 105, 106, 107, 108, 110, 111, 112, 122};
+    ASSERT_GE(second.size(), expected.size());
+    EXPECT_EQ(std::vector<int32_t>(second.begin(), second.begin() + expected.size()), expected);
+    const BrickCell& cell = ArrayElement(bricks, 0, 0);
+    EXPECT_EQ(cell.x, 16);
+    EXPECT_EQ(cell.y, 16);
+    EXPECT_EQ(cell.colour, 1);
 }
 
 TEST_F(GameTest, ClearedLevelLoadsTheNextInTheNextFrameWithTheBallResting) {
@@ -151,23 +217,79 @@ TEST_F(GameTest, ClearedLevelLoadsTheNextInTheNextFrameWithTheBallResting) {
     EXPECT_LT(ball_y, 540);
 }
 
-TEST_F(GameTest, MissingLevelFileRaisesTheLevelEveryFrame) {
-    WriteLevel(1, LevelText({{16, 16, 1}}));
+// Clears the level being played, as its last broken brick would.
+void ClearLevel() {
+    for (int32_t row = 0; row < 20; ++row) {
+        for (int32_t column = 0; column < 36; ++column) ArrayElement(bricks, column, row).colour = 0;
+    }
+    brick_count = 0;
+}
+
+TEST_F(GameTest, AfterTheLastLevelTheGameStartsAgainAtLevelOne) {
+    WriteLevel(1, LevelText({{16, 16, 1}, {64, 16, 2}}));
+    WriteLevel(2, LevelText({{32, 32, 4}}));
     Frame();
     ASSERT_EQ(level, 1);
-    ArrayElement(bricks, 0, 0).colour = 0;
-    brick_count = 0;
-    for (RtNumber expected = 2; expected <= 6; ++expected) {
+    ClearLevel();
+    Frame();
+    Frame();
+    ASSERT_EQ(level, 2);
+    ASSERT_EQ(brick_count, 1);
+    ClearLevel();
+    const RtNumber clearedAt = GetElapsedTime();
+    Frame();
+    EXPECT_EQ(level, 3);
+    // No level3: level 1 again, in the frame that looks for it, with the ball resting as after any level.
+    Frame();
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(Colours(), GridOf({{16, 16, 1}, {64, 16, 2}}));
+    EXPECT_EQ(brick_count, 2);
+    EXPECT_EQ(ball_delay, clearedAt + 3000);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(brick_count, 2);
+}
+
+TEST_F(GameTest, WithoutAnyLevelFileTheFieldStaysEmptyAndNothingIsLookedForAgain) {
+    struct Case {
+        const char* name;
+        RtNumber startLevel;
+    };
+    // From the start, and after the last level with level1 gone meanwhile.
+    const Case cases[] = {{"no level1 at the start", 1}, {"no level1 after level 4", 4}};
+    for (const Case& c : cases) {
+        game_test::StartGame(locals);
+        std::remove("level1");
+        level = c.startLevel;
         Frame();
-        EXPECT_EQ(level, expected);
-        EXPECT_EQ(brick_count, 0);
-        EXPECT_EQ(ball_x, bat_x + 40);  // held on the bat
+        EXPECT_EQ(level, c.startLevel) << c.name;
+        EXPECT_EQ(load_level, -1) << c.name;
+        EXPECT_EQ(brick_count, 0) << c.name;
+        // A level file turning up later is not looked for: no frame reads a level again.
+        WriteLevel(1, LevelText({{16, 16, 1}}));
+        game_test::StatementWatch watch;
+        for (int i = 0; i < 10; ++i) Frame();
+        const std::vector<int32_t> lines = watch.Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), 93), 0) << c.name;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), 344), 0) << c.name;
+        EXPECT_EQ(level, c.startLevel) << c.name;
+        EXPECT_EQ(brick_count, 0) << c.name;
+        EXPECT_EQ(ball_x, bat_x + 40) << c.name;  // held on the bat
+        SelectLineFile(nullptr);
     }
-    // A level that turns up is loaded and the climbing stops.
-    WriteLevel(7, LevelText({{32, 32, 4}}));
+}
+
+TEST_F(GameTest, ALevelWithoutBricksPassesToTheNext) {
+    WriteLevel(1, LevelText({{16, 16, 1}}));
+    WriteLevel(2, "16\n16\n0\n");
+    WriteLevel(3, LevelText({{32, 32, 4}}));
+    Frame();
+    ClearLevel();
     Frame();
     Frame();
-    EXPECT_EQ(level, 7);
+    EXPECT_EQ(level, 3);
+    Frame();
+    EXPECT_EQ(level, 3);
     EXPECT_EQ(brick_count, 1);
 }
 
@@ -181,6 +303,8 @@ TEST_F(GameTest, BrickOffTheGridEndsTheProgramNamingTheLineOfItsFirstStore) {
         {"below the grid", {100, 400, 2}},
         {"left of the grid", {0, 100, 3}},
         {"above the grid", {100, -1, 4}},
+        // Off the grid wins over a colour without a picture: the brick is stored, not skipped.
+        {"right of the grid, colour 7", {600, 100, 7}},
     };
     for (const Case& c : cases) {
         std::remove("ErrorLog.txt");

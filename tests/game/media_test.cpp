@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/sample_conversion.h"
+#include "audio/sound_commands.h"
+#include "audio/sound_mixer.h"
+#include "audio/sound_slots.h"
 #include "audio/wave_file.h"
 #include "gfx2d/bmp_image.h"
 #include "gfx2d/image_buffer.h"
@@ -235,8 +239,7 @@ TEST_F(GeneratedMedia, SoundsAreShortCleanMonoPcm) {
         EXPECT_LE(seconds, sound.longest);
         int peak = 0;
         for (int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
-        EXPECT_LT(peak, 32000);
-        EXPECT_GT(peak, 8000);
+        EXPECT_GT(peak, 5000);
         // Faded in and out: no click at either end.
         for (size_t i = 0; i < 5; ++i) {
             EXPECT_LT(std::abs(samples[i]), peak / 5) << i;
@@ -245,6 +248,46 @@ TEST_F(GeneratedMedia, SoundsAreShortCleanMonoPcm) {
         EXPECT_LT(std::abs(samples.front()), 300);
         EXPECT_LT(std::abs(samples.back()), 300);
     }
+}
+
+TEST_F(GeneratedMedia, TheLoudestThreeSoundsTheGameCanPlayAtOnceDoNotClip) {
+    // Every buffer the game loads can sound at the same time: the brick sound has four.
+    const struct {
+        const char* name;
+        int buffers;
+    } sounds[] = {{"beep3.wav", 1}, {"beep4.wav", 1}, {"Hit bottle.wav", 4}};
+    struct Voice {
+        std::vector<int16_t> frames;  // as the game plays them: the device's stereo
+        int peak = 0;
+    };
+    std::vector<Voice> voices;
+    for (const auto& sound : sounds) {
+        WaveData wave;
+        ASSERT_TRUE(ReadWaveFile(PathOf(sound.name), wave)) << sound.name;
+        Voice voice;
+        ASSERT_TRUE(ConvertToDeviceFormat(wave, kDeviceSamplesPerSecond, voice.frames)) << sound.name;
+        for (int16_t sample : voice.frames) voice.peak = std::max(voice.peak, std::abs(int{sample}));
+        voices.insert(voices.end(), sound.buffers, voice);
+    }
+    std::sort(voices.begin(), voices.end(), [](const Voice& a, const Voice& b) { return a.peak > b.peak; });
+    voices.resize(3);
+
+    // Two or three bricks broken in one frame start together, at full volume and in the middle.
+    SoundMixer mixer;
+    size_t longest = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<int16_t>& frames = voices[i].frames;
+        mixer.Start(i, frames.data(), static_cast<uint32_t>(frames.size() / 2), BufferVolume(1),
+                    BufferPan(0));
+        longest = std::max(longest, frames.size());
+    }
+    std::vector<int16_t> mixed(longest);
+    mixer.Mix(mixed.data(), static_cast<int>(longest / 2));
+    int mixedPeak = 0;
+    for (int16_t sample : mixed) mixedPeak = std::max(mixedPeak, std::abs(int{sample}));
+    EXPECT_LT(mixedPeak, 32767);
+    // However the three fall on each other in time, their peaks together stay below full scale.
+    EXPECT_LT(voices[0].peak + voices[1].peak + voices[2].peak, 32767);
 }
 
 TEST_F(GeneratedMedia, ASecondRunWritesTheSameFilesAndNothingElse) {
