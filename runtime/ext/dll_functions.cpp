@@ -45,6 +45,17 @@ void AddToCache(const RtString& name, void* handle) {
     dllCache.handles.push_back(handle);
 }
 
+// The program's own folder first, then the system's search; each under the lower-cased name, then the name
+// as given, since names here are case-sensitive.
+void* LoadLibraryByName(const char* lowerCased, const std::string& given) {
+    const bool sameName = given == lowerCased;
+    void* handle = platform::LoadSharedLibraryBesideProgram(lowerCased);
+    if (!handle && !sameName) handle = platform::LoadSharedLibraryBesideProgram(given.c_str());
+    if (!handle) handle = platform::LoadSharedLibrary(lowerCased);
+    if (!handle && !sameName) handle = platform::LoadSharedLibrary(given.c_str());
+    return handle;
+}
+
 }  // namespace
 
 size_t GrownDllCacheCapacity(size_t count) {
@@ -66,8 +77,7 @@ void BindDllFunction(RtString& library, const RtString& function, void*& out) {
 
     void* handle = CachedLibrary(library);
     if (!handle) {
-        handle = platform::LoadSharedLibrary(library.CStr());
-        if (!handle && givenName != library.CStr()) handle = platform::LoadSharedLibrary(givenName.c_str());
+        handle = LoadLibraryByName(library.CStr(), givenName);
         // Sent for every load, whatever its outcome: the debugger shows which libraries the game asked for.
         if (debugOutput != 0 && platform::IsDebuggerPresent()) {
             const std::string text = std::string("Failed to load: ") + library.CStr() + "TX";

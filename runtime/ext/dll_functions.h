@@ -12,8 +12,9 @@ extern int32_t debugOutput;
 // Lower-cases `library` in place (only "A" to "Z"), loads it unless a library of that lower-cased name was
 // loaded before, and puts the address of its function `function` into `out`; null when the library cannot
 // be loaded or has no such function. A library that loaded stays loaded and cached, whatever the function.
-// As names on the platform are case-sensitive, a library not found under its lower-cased name is tried
-// under the name as given, and cached under the lower-cased one.
+// A bare name (no "/" or "\") is looked for in the program's own folder first, then by the system's
+// search. As names on the platform are case-sensitive, each place is tried under the lower-cased name and
+// then under the name as given; the library is cached under the lower-cased one.
 void BindDllFunction(RtString& library, const RtString& function, void*& out);
 
 // The cache of loaded libraries: how many there are and the room for them.

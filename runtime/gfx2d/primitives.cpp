@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "gfx2d/drawing_target.h"
 #include "gfx2d/pixel_store.h"
-#include "gfx2d/render_targets.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gfx2d/drawing_target.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/image_buffer.h"
 #include "gfx2d/primitives.h"
@@ -20,10 +21,6 @@ bool FramebuffersAvailable() {
            gl.glRenderbufferStorageEXT && gl.glCheckFramebufferStatusEXT && gl.glBindFramebufferEXT &&
            gl.glFramebufferTexture2DEXT && gl.glFramebufferRenderbufferEXT && gl.glDeleteFramebuffersEXT &&
            gl.glDeleteRenderbuffersEXT;
-}
-
-bool DrawsThroughFramebuffer(const RenderTargetRecord& target) {
-    return target.width && target.height && glEntryPoints.glBindFramebufferEXT;
 }
 
 void AttachTarget(const RenderTargetRecord& target, GLuint texture) {
@@ -78,23 +75,29 @@ bool CanUse(const VavaDARazuruvo& renderer, const RenderTargetRecord& target) {
            (sprite.textureWidth == target.width && sprite.textureHeight == target.height);
 }
 
+// The renderer's hook for the end of a render target's drawing: puts the active target's drawing into its
+// slot (and, when emulated, the window contents back). The renderer then draws to the whole window again.
+void PutDrawingInSlot(VavaDARazuruvo& renderer) {
+    const RenderTargetRecord& target = renderer.renderTargets[renderer.currentRenderTarget];
+    if (DrawsThroughFramebuffer(target)) {
+        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        if (glEntryPoints.glBindRenderbufferEXT) glEntryPoints.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    } else if (target.slot >= 0 && target.slot < kSpriteSlotCount) {
+        const SpriteRecord& sprite = renderer.sprites[target.slot];
+        const int32_t w = sprite.width;
+        const int32_t h = sprite.height;
+        // Put back where it was saved from, whatever viewport the game set meanwhile.
+        renderer.SetupProjection(0, 0, w, h);
+        OpaqueDrawing opaque(renderer);
+        GrabSprite(renderer, target.slot, 0, 0, w, h);
+        DrawRect(renderer, 0, 0, static_cast<float>(w), static_cast<float>(h), 0);
+        // Window pixels of any alpha come back, not only those the alpha test lets through.
+        glDisable(GL_ALPHA_TEST);
+        DrawSprite(kScratchSlot, 0, 0);
+    }
+}
+
 }  // namespace
-
-bool DrawingIntoFramebuffer(const VavaDARazuruvo& renderer) {
-    const int32_t current = renderer.currentRenderTarget;
-    return current >= 0 && current < kRenderTargetCount &&
-           DrawsThroughFramebuffer(renderer.renderTargets[current]);
-}
-
-int32_t DrawingWidth(const VavaDARazuruvo& renderer) {
-    if (!DrawingIntoFramebuffer(renderer)) return renderer.width;
-    return renderer.sprites[renderer.renderTargets[renderer.currentRenderTarget].slot].width;
-}
-
-int32_t DrawingHeight(const VavaDARazuruvo& renderer) {
-    if (!DrawingIntoFramebuffer(renderer)) return renderer.height;
-    return renderer.sprites[renderer.renderTargets[renderer.currentRenderTarget].slot].height;
-}
 
 void CreateRenderTarget(VavaDARazuruvo& renderer, int32_t n, int32_t slot, int32_t w, int32_t h) {
     if (n < 0 || n >= kRenderTargetCount || slot < 0 || slot >= kSpriteSlotCount || w < 1 || h < 1) return;
@@ -107,7 +110,7 @@ void CreateRenderTarget(VavaDARazuruvo& renderer, int32_t n, int32_t slot, int32
     const int32_t current = renderer.currentRenderTarget;
     if (current >= 0 && current < kRenderTargetCount &&
         (current == n || renderer.renderTargets[current].slot == slot)) {
-        FinishRenderTarget(renderer);
+        renderer.EndRenderTarget();
     }
 
     RenderTargetRecord& target = renderer.renderTargets[n];
@@ -132,39 +135,14 @@ void CreateRenderTarget(RtNumber n, RtNumber slot, RtNumber width, RtNumber heig
                        TruncateToInt(height));
 }
 
-void FinishRenderTarget(VavaDARazuruvo& renderer) {
-    const int32_t current = renderer.currentRenderTarget;
-    if (current >= 0 && current < kRenderTargetCount) {
-        const RenderTargetRecord& target = renderer.renderTargets[current];
-        if (DrawsThroughFramebuffer(target)) {
-            glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-            if (glEntryPoints.glBindRenderbufferEXT)
-                glEntryPoints.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-        } else if (target.slot >= 0 && target.slot < kSpriteSlotCount) {
-            const SpriteRecord& sprite = renderer.sprites[target.slot];
-            const int32_t w = sprite.width;
-            const int32_t h = sprite.height;
-            // Put back where it was saved from, whatever viewport the game set meanwhile.
-            renderer.SetupProjection(0, 0, w, h);
-            OpaqueDrawing opaque(renderer);
-            GrabSprite(renderer, target.slot, 0, 0, w, h);
-            DrawRect(renderer, 0, 0, static_cast<float>(w), static_cast<float>(h), 0);
-            // Window pixels of any alpha come back, not only those the alpha test lets through.
-            glDisable(GL_ALPHA_TEST);
-            DrawSprite(kScratchSlot, 0, 0);
-        }
-    }
-    renderer.SetupProjection(0, 0, 0, 0);
-    renderer.currentRenderTarget = -1;
-}
-
 void UseRenderTarget(VavaDARazuruvo& renderer, int32_t n) {
     if (n < 0) {
         renderer.EndRenderTarget();
         return;
     }
     if (n >= kRenderTargetCount || !CanUse(renderer, renderer.renderTargets[n])) return;
-    if (renderer.currentRenderTarget >= 0) FinishRenderTarget(renderer);
+    if (renderer.currentRenderTarget >= 0) renderer.EndRenderTarget();
+    SetRenderTargetFinisher(PutDrawingInSlot);
     renderer.currentRenderTarget = n;
     const RenderTargetRecord& target = renderer.renderTargets[n];
     const SpriteRecord& sprite = renderer.sprites[target.slot];

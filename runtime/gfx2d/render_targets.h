@@ -16,13 +16,3 @@ void CreateRenderTarget(RtNumber n, RtNumber slot, RtNumber width, RtNumber heig
 // A number past 31 and a target whose slot holds no picture are ignored.
 void UseRenderTarget(VavaDARazuruvo& renderer, int32_t n);
 void UseRenderTarget(RtNumber n);
-
-// Puts the active target's drawing into its slot (and, when emulated, the window contents back), then
-// draws to the whole window again. Runs before every swap.
-void FinishRenderTarget(VavaDARazuruvo& renderer);
-
-// Whether drawing goes to a framebuffer target rather than the window, and the height in pixels of what it
-// goes to, by which reads turn top-down rows into GL's bottom-up ones.
-bool DrawingIntoFramebuffer(const VavaDARazuruvo& renderer);
-int32_t DrawingWidth(const VavaDARazuruvo& renderer);
-int32_t DrawingHeight(const VavaDARazuruvo& renderer);

@@ -4,11 +4,18 @@
 #include <cstring>
 
 #include "gfx2d/gl_extensions.h"
-#include "gfx2d/render_targets.h"
 #include "platform/clock.h"
 
 VavaDARazuruvo* renderer2d = nullptr;
 PolygonVertexArray polygonVertices;
+
+namespace {
+
+RenderTargetFinisher renderTargetFinisher = nullptr;
+
+}  // namespace
+
+void SetRenderTargetFinisher(RenderTargetFinisher finisher) { renderTargetFinisher = finisher; }
 
 VavaDARazuruvo::VavaDARazuruvo() {
     sprites = new SpriteRecord[kSpriteSlotCount]();
@@ -20,29 +27,6 @@ VavaDARazuruvo::VavaDARazuruvo() {
     for (int32_t set = 0; set < kBackgroundSetCount; ++set) ClearBackgroundSet(set);
     colourFactor = 0.0f;
     currentRenderTarget = -1;
-}
-
-VavaDARazuruvo::~VavaDARazuruvo() {
-    if (contextReady) {
-        EndRenderTarget();
-        for (RenderTargetRecord& target : renderTargets) {
-            if (target.framebuffer && glEntryPoints.glDeleteFramebuffersEXT) {
-                glEntryPoints.glDeleteFramebuffersEXT(1, &target.framebuffer);
-            }
-            if (target.depthBuffer && glEntryPoints.glDeleteRenderbuffersEXT) {
-                glEntryPoints.glDeleteRenderbuffersEXT(1, &target.depthBuffer);
-            }
-            target = {};
-        }
-    }
-    ReleaseContext();
-    platform::DeleteGLContext(context);
-    context = nullptr;
-    contextReady = 0;
-    delete[] sprites;
-    sprites = nullptr;
-    delete[] textVertices;
-    textVertices = nullptr;
 }
 
 double VavaDARazuruvo::Now() const {
@@ -90,7 +74,13 @@ void VavaDARazuruvo::ForgetAllTextures() {
     contextReady = ready;
 }
 
-void VavaDARazuruvo::EndRenderTarget() { FinishRenderTarget(*this); }
+void VavaDARazuruvo::EndRenderTarget() {
+    if (currentRenderTarget >= 0 && currentRenderTarget < kRenderTargetCount && renderTargetFinisher) {
+        renderTargetFinisher(*this);
+    }
+    SetupProjection(0, 0, 0, 0);
+    currentRenderTarget = -1;
+}
 
 void VavaDARazuruvo::SetupProjection(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) {

@@ -79,6 +79,8 @@ class VavaDARazuruvo {
 
     void FreeSprite(int32_t slot);
     void ClearBackgroundSet(int32_t set);
+    // Ends the active render target's drawing through the finisher its file gave, then draws to the whole
+    // window again. Runs before every swap.
     void EndRenderTarget();
     // Makes a slot's texture current on unit 0 (and `second`'s on unit 1); a negative slot binds none.
     void BindSpriteTexture(int32_t slot, int32_t second, int32_t mipmapped, const uint32_t* textureNames);
@@ -133,6 +135,11 @@ class VavaDARazuruvo {
 
 // The renderer of the running program; null before start-up and after shutdown.
 extern VavaDARazuruvo* renderer2d;
+
+// What puts the active render target's drawing into its slot. The render targets sit above the renderer,
+// which ends their drawing before every swap: they give it this when a target first becomes active.
+using RenderTargetFinisher = void (*)(VavaDARazuruvo& renderer);
+void SetRenderTargetFinisher(RenderTargetFinisher finisher);
 
 // The polygon vertex array of the drawing commands (one for the process): 8 floats per vertex.
 struct PolygonVertexArray {

@@ -242,6 +242,29 @@ bool VavaDARazuruvo::HideRenderWindow() {
     return true;
 }
 
+VavaDARazuruvo::~VavaDARazuruvo() {
+    if (contextReady) {
+        EndRenderTarget();
+        for (RenderTargetRecord& target : renderTargets) {
+            if (target.framebuffer && glEntryPoints.glDeleteFramebuffersEXT) {
+                glEntryPoints.glDeleteFramebuffersEXT(1, &target.framebuffer);
+            }
+            if (target.depthBuffer && glEntryPoints.glDeleteRenderbuffersEXT) {
+                glEntryPoints.glDeleteRenderbuffersEXT(1, &target.depthBuffer);
+            }
+            target = {};
+        }
+    }
+    ReleaseContext();
+    platform::DeleteGLContext(context);
+    context = nullptr;
+    contextReady = 0;
+    delete[] sprites;
+    sprites = nullptr;
+    delete[] textVertices;
+    textVertices = nullptr;
+}
+
 bool VavaDARazuruvo::ReleaseContext() {
     for (int32_t slot = 0; slot < kSpriteSlotCount; ++slot) FreeSprite(slot);
     for (int32_t set = 0; set < kBackgroundSetCount; ++set) ClearBackgroundSet(set);

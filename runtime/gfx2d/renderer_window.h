@@ -1,4 +1,5 @@
-// The renderer's window and GL context: creation, screen modes and the choices made on the way.
+// The renderer's window and GL context: creation, screen modes, the choices made on the way, and the
+// renderer's end with them.
 #pragma once
 
 #include <cstdint>

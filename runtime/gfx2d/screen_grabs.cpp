@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "gfx2d/drawing_target.h"
 #include "gfx2d/pixel_store.h"
 #include "gfx2d/primitives.h"
-#include "gfx2d/render_targets.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/texture_pixels.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
+#include "gfx2d/drawing_target.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/image_file_writer.h"
 #include "gfx2d/pixel_store.h"
-#include "gfx2d/render_targets.h"
 #include "gfx2d/renderer.h"
 
 namespace {

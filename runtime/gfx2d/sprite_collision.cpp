@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gfx2d/renderer.h"
 #include "gfx2d/sprite_store.h"
 
 Overlap OverlapOf(const PlacedMask& first, const PlacedMask& second) {
@@ -42,24 +41,28 @@ bool MasksCollide(const PlacedMask& first, const PlacedMask& second) {
     return false;
 }
 
-RtNumber TestSpriteCollision(RtNumber firstSlot, RtNumber x1, RtNumber y1, RtNumber secondSlot, RtNumber x2,
-                             RtNumber y2) {
-    if (!renderer2d) return 0;
-    const RtInt slots[2] = {TruncateToInt(firstSlot), TruncateToInt(secondSlot)};
-    const RtNumber xs[2] = {x1, x2};
-    const RtNumber ys[2] = {y1, y2};
-    PlacedMask placed[2];
-    for (int i = 0; i < 2; ++i) {
-        if (slots[i] < 0 || slots[i] >= kSpriteSlotCount) return 0;
-        const SpriteRecord& sprite = renderer2d->sprites[slots[i]];
-        // Also true of an empty slot (size 0, texture size -1): no mask covers such a picture.
-        if (sprite.width > sprite.textureWidth || sprite.height > sprite.textureHeight) return 0;
-        placed[i] = {nullptr,      sprite.textureWidth, TruncateToInt(xs[i]), TruncateToInt(ys[i]),
-                     sprite.width, sprite.height};
-    }
+RtNumber TestSpritePixels(RtNumber firstSlot, RtNumber x1, RtNumber y1, RtNumber secondSlot, RtNumber x2,
+                          RtNumber y2) {
+    if (renderer2d == nullptr) return 0;
+    VavaDARazuruvo& renderer = *renderer2d;
+    const RtInt first = TruncateToInt(firstSlot);
+    const RtInt second = TruncateToInt(secondSlot);
+    if (first < 0 || first >= kSpriteSlotCount || second < 0 || second >= kSpriteSlotCount) return 0;
+    const SpriteRecord& a = renderer.sprites[first];
+    const SpriteRecord& b = renderer.sprites[second];
+    // 64-bit: positions reach ±2^31 and adding a size to one must not wrap.
+    const int64_t ax = TruncateToInt(x1);
+    const int64_t ay = TruncateToInt(y1);
+    const int64_t bx = TruncateToInt(x2);
+    const int64_t by = TruncateToInt(y2);
     // Boxes apart need no mask, so they never cost a read from GL.
-    const Overlap area = OverlapOf(placed[0], placed[1]);
-    if (area.w <= 0 || area.h <= 0) return 0;
-    for (int i = 0; i < 2; ++i) placed[i].mask = GetCollisionMask(*renderer2d, slots[i]);
-    return MasksCollide(placed[0], placed[1]) ? 1 : 0;
+    if (SpansApart(ax, a.width, bx, b.width) || SpansApart(ay, a.height, by, b.height)) return 0;
+    // Also true of an empty slot (size 0, texture size -1): no mask covers such a picture.
+    if (a.width > a.textureWidth || a.height > a.textureHeight || b.width > b.textureWidth ||
+        b.height > b.textureHeight) {
+        return 0;
+    }
+    const PlacedMask placedA{GetCollisionMask(renderer, first), a.textureWidth, ax, ay, a.width, a.height};
+    const PlacedMask placedB{GetCollisionMask(renderer, second), b.textureWidth, bx, by, b.width, b.height};
+    return MasksCollide(placedA, placedB) ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "path/astar_planner.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -52,7 +53,14 @@ bool AStarPlanner::RunSearch() {
     const int32_t height = p.mapHeight;
     const bool diagonal = (p.flags & kDiagonalStepsAllowed) != 0;
     const float diagonalFactor = (p.flags & kDiagonalCostsSqrt2) != 0 ? kDiagonalFactor : 1.0f;
+    expansionLimitReached_ = false;
+    const int64_t lastExpansion =
+        expansionLimit_ > 0 ? expansionCount_ + expansionLimit_ : std::numeric_limits<int64_t>::max();
     while (!openList_.Empty()) {
+        if (expansionCount_ == lastExpansion) {
+            expansionLimitReached_ = true;
+            return false;
+        }
         Node* node = openList_.Back();
         openList_.PopBack();
         ++expansionCount_;

@@ -6,6 +6,8 @@
 #include "base/error_state.h"
 #include "path/astar_planner.h"
 
+int32_t gridPathExpansionsPerCell = kGridPathExpansionsPerCell;
+
 namespace {
 
 // The map's two extents as a grid, when its header describes storage it really has.
@@ -46,9 +48,11 @@ RtNumber FindGridPath(const RtArray<RtNumber>& map, RtArray<RtNumber>& path, RtN
             RecordError(kErrorArgument);
             return 0;
     }
+    planner.SetExpansionLimit(int64_t{gridPathExpansionsPerCell} * map.size1 * map.size2);
     // A goal no path leads to gives 0 whatever the search does on the way, so the search is spared.
     if (!planner.GoalReachable() || !planner.BeginSearch() || !planner.RunSearch()) {
         planner.ResetSearch();
+        if (planner.ExpansionLimitReached()) RecordError(kErrorArgument);
         return 0;
     }
     int32_t count = 0;

@@ -58,6 +58,11 @@ class Planner {
     // Empties both lists, gives the nodes back and forgets the goal node.
     virtual void ResetSearch();
 
+    // The most nodes one RunSearch may take from the open list; 0, the default, sets no bound. A search
+    // that would take one more gives up instead, and ExpansionLimitReached says so until the next one.
+    void SetExpansionLimit(int64_t limit) { expansionLimit_ = limit; }
+    bool ExpansionLimitReached() const { return expansionLimitReached_; }
+
     // After a successful Prepare: whether some chain of steps the search may take leads from the start to
     // the goal. A search for an unreachable goal must expand every cell it can reach, again each time a
     // cheaper path to it turns up, which with a large weight on a large map takes far longer than this
@@ -81,4 +86,6 @@ class Planner {
     NodeHashTable closedList_;
     Node* goalNode_ = nullptr;
     int64_t expansionCount_ = 0;
+    int64_t expansionLimit_ = 0;
+    bool expansionLimitReached_ = false;
 };

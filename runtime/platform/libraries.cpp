@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/beside_program.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -18,6 +19,12 @@ void* LoadSharedLibrary(const char* name) {
     if (path.find('/') != std::string::npos && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return nullptr;
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* LoadSharedLibraryBesideProgram(const char* name) {
+    if (name == nullptr) return nullptr;
+    const std::string path = FileBesideProgram(name);
+    return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 void* FindLibraryFunction(void* library, const char* name) {

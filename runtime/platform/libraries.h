@@ -9,6 +9,11 @@ namespace platform {
 // folder, a pipe, a device) loads nothing either.
 void* LoadSharedLibrary(const char* name);
 
+// Loads the library a bare name (no "/" or "\") names in the running program's own folder, as
+// LoadSharedLibrary loads a path. Null for a name with a folder part, and when there is no such file or
+// it cannot be loaded.
+void* LoadSharedLibraryBesideProgram(const char* name);
+
 // The address of the function the library exports under `name`, or null.
 void* FindLibraryFunction(void* library, const char* name);
 

@@ -3,9 +3,11 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/beside_program.h"
 #include "platform/files.h"
 
 extern char** environ;
@@ -133,7 +135,16 @@ bool SpawnProgram(std::string_view commandLine, ProcessId& process) {
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
     pid_t pid = 0;
     int result = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    if (result == 0) result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (result == 0) {
+        // A bare name is the program beside ours when that one can be run; the search on PATH otherwise.
+        // The program still sees its name as the command line gave it.
+        const std::string beside = FileBesideProgram(args[0]);
+        if (!beside.empty() && ::access(beside.c_str(), X_OK) == 0) {
+            result = posix_spawn(&pid, beside.c_str(), &actions, nullptr, argv.data(), environ);
+        } else {
+            result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        }
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) return false;
     process = pid;

@@ -22,9 +22,10 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // before the closing quote doubled.
 std::string JoinCommandLineArguments(const std::vector<std::string>& arguments);
 
-// Starts the program the command line names, with its arguments, without a shell. The program is looked up
-// on PATH when its name has no "/". It inherits the current folder, the environment and the standard input
-// and outputs, but no other open file of the runtime. Returns false when it could not be started.
+// Starts the program the command line names, with its arguments, without a shell. A program name with no
+// "/" (or "\") is looked for in the running program's own folder first, then on PATH. It inherits the current
+// folder, the environment and the standard input and outputs, but no other open file of the runtime. Returns
+// false when it could not be started.
 bool StartProgram(std::string_view commandLine);
 
 // A program started with SpawnProgram.

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
+
+#include "collision_cases.h"
+#include "gfx2d/renderer.h"
 
 namespace {
 
@@ -85,6 +90,46 @@ TEST(MasksCollide, OverlapOfBoxes) {
     EXPECT_EQ(area.h, 1);
     const Overlap touching = OverlapOf(a, {nullptr, 8, 15, 20, 3, 3});
     EXPECT_EQ(touching.w, 0);
+}
+
+// The command over a sprite table whose masks are already made, so no GL is needed: the quick answer for
+// boxes apart must agree with the whole test for every argument, the odd ones included.
+TEST(TestSpriteCollision, QuickAnswerAgreesWithTheWholeTest) {
+    auto renderer = std::make_unique<VavaDARazuruvo>();
+    // Slot 0 and slot 1: solid 4 x 3 pictures in 4 x 4 textures; slot 2 stays empty.
+    for (int slot = 0; slot < 2; ++slot) {
+        renderer->sprites[slot] = {1, 0, 4, 4, 4, 3, 0, 0};
+        renderer->collisionMasks[slot] = new uint8_t[16];
+        for (int i = 0; i < 16; ++i) renderer->collisionMasks[slot][i] = i < 12 ? 255 : 0;
+    }
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<CollisionCase> cases = {
+        {"overlapping", 0, 0, 0, 1, 3, 2, 1},
+        {"apart across", 0, 0, 0, 1, 10, 0, 0},
+        {"apart down", 0, 0, 0, 1, 0, -10, 0},
+        {"touching", 0, 0, 0, 1, 4, 0, 0},
+        {"fractions truncated toward zero", 0, -0.9, 0, 1, 3.9, 2.5, 1},
+        {"empty slot", 2, 0, 0, 1, 0, 0, 0},
+        {"slot past the table", 65536, 0, 0, 1, 0, 0, 0},
+        {"last slot, a fraction below the end", 65535.5, 0, 0, 1, 0, 0, 0},
+        {"negative slot", -1, 0, 0, 1, 0, 0, 0},
+        {"slot -0.5 is slot 0", -0.5, 0, 0, 1, 0, 0, 1},
+        {"not-a-number slot is slot 0", kNaN, 0, 0, 1, 0, 0, 1},
+        {"not-a-number position is 0", 0, kNaN, kNaN, 1, 2, 2, 1},
+        // Past the 32-bit range positions saturate: far apart as numbers, on the same pixel as integers.
+        {"both far right", 0, 3e9, 0, 1, 5e9, 0, 1},
+        {"both far up", 0, 0, -3e9, 1, 0, -1e300, 1},
+        {"far right against far left", 0, 1e300, 0, 1, -1e300, 0, 0},
+        {"at the ends of the range", 0, 2147483647.0, 0, 1, -2147483648.0, 0, 0},
+    };
+    renderer2d = renderer.get();
+    ExpectCollisions(cases);
+    for (const CollisionCase& c : cases) {
+        EXPECT_EQ(TestSpritePixels(c.first, c.x1, c.y1, c.second, c.x2, c.y2), c.result)
+            << c.name << ", whole";
+    }
+    renderer2d = nullptr;
+    EXPECT_EQ(TestSpriteCollision(0, 0, 0, 1, 0, 0), 0);  // no renderer
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "collision_cases.h"
 #include "gfx2d/background_commands.h"
 #include "gfx2d/polygon_drawing.h"
-#include "gfx2d/sprite_collision.h"
 #include "gfx2d/sprite_commands.h"
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_store.h"
@@ -717,12 +717,7 @@ TEST(SpriteCollision, UsesTheTexturesAlpha) {
     SetPixel(holed, 0, 0, {0, 0, 0, 0});  // as the loader leaves a keyed pixel
     PutPicture(*renderer, 2, holed, false);
     PutPicture(*renderer, 3, Picture(1, 1, WithAlpha(kWhite)));  // a 2 × 2 texture: 2-byte mask rows
-    struct Case {
-        const char* name;
-        double first, x1, y1, second, x2, y2;
-        double result;
-    };
-    const std::vector<Case> cases = {
+    ExpectCollisions({
         {"overlapping", 1, 0, 0, 1, 3, 2, 1},
         {"touching side by side", 1, 0, 0, 1, 4, 0, 0},
         {"touching one above the other", 1, 0, 0, 1, 0, 3, 0},
@@ -735,10 +730,7 @@ TEST(SpriteCollision, UsesTheTexturesAlpha) {
         {"negative slot", 1, 0, 0, -1, 0, 0, 0},
         {"far apart, at the ends of the range", 1, 2147483647, 0, 1, -2147483648.0, 0, 0},
         {"fractions truncated", 1, 0.9, 0, 1, 4.5, 0, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TestSpriteCollision(c.first, c.x1, c.y1, c.second, c.x2, c.y2), c.result) << c.name;
-    }
+    });
     EXPECT_EQ(renderer->collisionMasks[9], nullptr);
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -192,7 +191,7 @@ TEST(FindGridPath, RefusesBadMaps) {
 }
 
 // With a weight above 0.5 a search for an unreachable goal expands cells again and again, far more often
-// than the map has cells; the command gives such a goal up without that search.
+// than the map has cells, past its bound; the command gives such a goal up without that search.
 TEST(FindGridPath, AnUnreachableGoalOnALargeMapIsGivenUpAtOnce) {
     constexpr int kSide = 200;
     RtArray<RtNumber> map;
@@ -203,15 +202,15 @@ TEST(FindGridPath, AnUnreachableGoalOnALargeMapIsGivenUpAtOnce) {
     FillSentinel(path);
     for (const double weight : {1.0, 0.75}) {
         SCOPED_TRACE(weight);
+        errorState.errorCode = 0;
         // The goal cell blocked; then open again but walled in.
         ArrayElement(map, kSide - 1, kSide - 1) = 0;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(FindGridPath(map, path, weight, 0, 0, kSide - 1, kSide - 1), 0);
         ArrayElement(map, kSide - 1, kSide - 1) = 1;
         ArrayElement(map, kSide - 2, kSide - 1) = ArrayElement(map, kSide - 1, kSide - 2) = 0;
         EXPECT_EQ(FindGridPath(map, path, weight, 0, 0, kSide - 1, kSide - 1), 0);
-        // The search alone would take tens of millions of expansions here.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        // A search would have given up at its bound and said so.
+        EXPECT_EQ(errorState.errorCode, 0);
         ExpectSentinel(path);
     }
 }
@@ -284,6 +283,87 @@ TEST(AStarPlanner, CostsAndExhaustiveFailure) {
     ASSERT_EQ(planner.Prepare(small), PrepareResult::kReady);
     ASSERT_TRUE(planner.BeginSearch());
     EXPECT_FALSE(planner.RunSearch());
+}
+
+// A side x side map of costs 1 to 9 whose bottom-right corner cell is reached only down the right edge:
+// a wall shuts the rest of the map off from it. With a weight above 0.5 the search fills the pocket
+// before the wall again and again as cheaper paths into it turn up.
+std::vector<double> PocketMap(int side) {
+    std::mt19937 random(5);
+    std::vector<double> map(static_cast<std::size_t>(side) * side);
+    for (double& cell : map) cell = 1 + random() % 9;
+    for (int i = 0; i < side - 1; ++i) {
+        map[(side - 2) + (i + 1) * side] = 0;  // column side - 2, below the top row
+        map[i + (side - 2) * side] = 0;        // row side - 2, left of the right edge
+    }
+    return map;
+}
+
+TEST(AStarPlanner, GivesUpAtItsExpansionLimit) {
+    const std::vector<double> map = PocketMap(20);
+    const SearchParameters p = ParametersFor(map, 20, 20, 0.6f, 0, 0, 19, 19);
+    AStarPlanner unbounded;
+    ASSERT_EQ(unbounded.Prepare(p), PrepareResult::kReady);
+    ASSERT_TRUE(unbounded.BeginSearch());
+    ASSERT_TRUE(unbounded.RunSearch());
+    const int64_t needed = unbounded.ExpansionCount();
+    ASSERT_GT(needed, 400);  // more expansions than cells: the case the limit is for
+    const float cost = unbounded.GoalNode()->g;
+
+    AStarPlanner enough;
+    enough.SetExpansionLimit(needed);
+    ASSERT_EQ(enough.Prepare(p), PrepareResult::kReady);
+    for (int search = 0; search < 2; ++search) {  // the limit holds for each search, not the planner's life
+        ASSERT_TRUE(enough.BeginSearch());
+        ASSERT_TRUE(enough.RunSearch());
+        EXPECT_FALSE(enough.ExpansionLimitReached());
+        EXPECT_EQ(enough.GoalNode()->g, cost);
+        EXPECT_EQ(enough.ExpansionCount(), needed * (search + 1));
+    }
+
+    AStarPlanner shortOfOne;
+    shortOfOne.SetExpansionLimit(needed - 1);
+    ASSERT_EQ(shortOfOne.Prepare(p), PrepareResult::kReady);
+    ASSERT_TRUE(shortOfOne.BeginSearch());
+    EXPECT_FALSE(shortOfOne.RunSearch());
+    EXPECT_TRUE(shortOfOne.ExpansionLimitReached());
+    EXPECT_EQ(shortOfOne.ExpansionCount(), needed - 1);
+    EXPECT_EQ(shortOfOne.GoalNode(), nullptr);
+}
+
+TEST(FindGridPath, SearchesPastTheirBoundAreRefused) {
+    struct BoundCase {
+        double weight;
+        int32_t perCell;
+        bool found;
+    };
+    // Up to 0.5 no cell is expanded twice, so one expansion per cell always suffices; 0.6 needs about 4.
+    const std::vector<BoundCase> cases = {
+        {0.6, 2, false}, {1.0, 2, true}, {0.6, kGridPathExpansionsPerCell, true},
+        {0.5, 1, true},  {0.0, 1, true}, {0.6, 0, true},  // 0: no bound
+    };
+    const std::vector<double> pocket = PocketMap(20);
+    RtArray<RtNumber> map;
+    DimArray(map, 20, 20);
+    std::copy(pocket.begin(), pocket.end(), map.data);
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weight " << c.weight << ", per cell " << c.perCell);
+        gridPathExpansionsPerCell = c.perCell;
+        RtArray<RtNumber> path;
+        FillSentinel(path);
+        errorState.errorCode = 0;
+        const RtNumber n = FindGridPath(map, path, c.weight, 0, 0, 19, 19);
+        if (c.found) {
+            EXPECT_EQ(errorState.errorCode, 0);
+            EXPECT_GE(n, 39);
+            EXPECT_EQ(path.size1, static_cast<int>(n));
+        } else {
+            EXPECT_EQ(errorState.errorCode, kErrorArgument);
+            EXPECT_EQ(n, 0);
+            ExpectSentinel(path);
+        }
+    }
+    gridPathExpansionsPerCell = kGridPathExpansionsPerCell;
 }
 
 // Random cost maps of a few kinds, so that equal priorities, updates of waiting nodes and reopening of
