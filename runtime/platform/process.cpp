@@ -1,8 +1,10 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -174,6 +176,13 @@ bool StartProgram(std::string_view commandLine) {
     if (!SpawnProgram(commandLine, process)) return false;
     LeaveProgramRunning(process);
     return true;
+}
+
+ProcessId CurrentProcessId() { return ::getpid(); }
+
+bool ProcessHasEnded(ProcessId process) {
+    // Signal 0 only asks whether the process exists; EPERM means it does, under another user.
+    return process > 0 && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace platform
