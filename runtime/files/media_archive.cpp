@@ -52,7 +52,8 @@ ArchiveTrailer ReadArchiveTrailer(ArchiveSource& source, int32_t& directoryOffse
 
 bool IsValidEntryName(std::string_view name) {
     if (name.empty() || name.size() > kMaxEntryNameLength || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    // One pass: this runs for every record of every directory read.
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; });
 }
 
 bool EntryNamesMatch(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
@@ -142,7 +143,7 @@ bool FindArchiveEntry(ArchiveSource& source, int32_t directoryOffset, std::strin
     const int64_t size = problem ? source.Size() : 0;
     while (directory.Next(found)) {
         if (problem && problem->empty()) *problem = ArchiveEntryProblem(found, size, directory.FromEnd());
-        if (IsValidEntryName(found.name) && EntryNamesMatch(found.name, baseName)) return true;
+        if (EntryNamesMatch(found.name, baseName) && IsValidEntryName(found.name)) return true;
     }
     if (problem && problem->empty()) *problem = directory.Problem();
     return false;
