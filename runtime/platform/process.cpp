@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 
 #include "platform/files.h"
 
@@ -181,8 +183,15 @@ bool StartProgram(std::string_view commandLine) {
 ProcessId CurrentProcessId() { return ::getpid(); }
 
 bool ProcessHasEnded(ProcessId process) {
+    if (process <= 0) return false;
     // Signal 0 only asks whether the process exists; EPERM means it does, under another user.
-    return process > 0 && ::kill(process, 0) != 0 && errno == ESRCH;
+    if (::kill(process, 0) != 0) return errno == ESRCH;
+    // A process that has ended but that no one has waited for yet still exists, as a zombie.
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'Z';
 }
 
 }  // namespace platform

@@ -132,6 +132,17 @@ TEST_F(MediaUnpackFolderTest, StartUpRemovesTheFoldersOfRunsThatHaveEnded) {
     ASSERT_EQ(left.size(), 1u);
     ASSERT_EQ(Names(left[0]).size(), 1u);
 
+    // A run that has ended without its folder, but that no one has waited for yet.
+    const pid_t zombie = StartChild([&] {
+        MediaLookupContext* own = new MediaLookupContext();
+        SetMediaArchive(own, archive);
+        std::string level;
+        return ResolveMediaFile(own, "level1", level) ? 0 : 1;
+    });
+    siginfo_t ended{};
+    ASSERT_EQ(waitid(P_PID, zombie, &ended, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(UnpackFoldersOf(zombie).size(), 1u);
+
     // Folders that are not stale, or not ours to judge.
     const std::string dead = "korvane-media-" + std::to_string(killed) + "-";
     auto folderWithAFile = [&](const std::string& name) {
@@ -155,6 +166,8 @@ TEST_F(MediaUnpackFolderTest, StartUpRemovesTheFoldersOfRunsThatHaveEnded) {
     CreateMediaLookup();
     ReleaseMediaLookup(mediaLookup);
     EXPECT_FALSE(fs::exists(left[0]));
+    EXPECT_TRUE(UnpackFoldersOf(zombie).empty());
+    WaitStatus(zombie);
     for (const std::string& folder : kept) EXPECT_EQ(Names(folder).size(), 1u) << folder;
     EXPECT_TRUE(fs::is_symlink(Tmp() + "/" + dead + "Linked"));
     EXPECT_EQ(Names(target).size(), 1u);
