@@ -4,7 +4,8 @@
 //                        (open, trailer, directory, read, unpack, fresh temporary file, and the deletion of
 //                        the previous one), against lzo1x_decompress_safe of the same stored bytes into
 //                        memory plus one plain write of the result to a new file
-//   archive_lookup_large_ms  ResolveMediaFile of the last of 1,000,000 entries (a small file) in an archive of
+//   archive_lookup_large_ms
+//                        ResolveMediaFile of the last of 1,000,000 entries (a small file) in an archive of
 //                        its own: the whole directory is read and searched, the entry unpacked and written;
 //                        against opening the archive, reading the directory bytes with one read and finding
 //                        the record with memmem

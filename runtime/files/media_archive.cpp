@@ -95,7 +95,8 @@ bool ArchiveDirectoryReader::Fill(size_t count) {
         pending_ = 0;
         const size_t kept = buffer_.size();
         buffer_.resize(kept + kDirectoryPiece);
-        const int64_t got = source_.Seek(nextRead_) ? source_.Read(buffer_.data() + kept, kDirectoryPiece) : -1;
+        const int64_t got =
+            source_.Seek(nextRead_) ? source_.Read(buffer_.data() + kept, kDirectoryPiece) : -1;
         buffer_.resize(kept + static_cast<size_t>(std::max<int64_t>(got, 0)));
         if (got <= 0) {
             Stop(got < 0 ? "its directory cannot be read" : "its directory runs past the end of the file");

@@ -32,7 +32,8 @@ enum class ArchiveTrailer { Found, ShortRead, WrongTag };
 
 // Reads the trailer at the end of `source`. `directoryOffset` gets the last four bytes whenever they could
 // be read, and `tag` (when given) the first three, so that a damaged tag can be told and named.
-ArchiveTrailer ReadArchiveTrailer(ArchiveSource& source, int32_t& directoryOffset, std::string* tag = nullptr);
+ArchiveTrailer ReadArchiveTrailer(ArchiveSource& source, int32_t& directoryOffset,
+                                  std::string* tag = nullptr);
 
 // A name an entry may have: what a base name can be and what, put after the temporary folder, stays a
 // file in it. Empty names, names holding a separator or a zero byte, "." and ".." are none.
@@ -72,9 +73,9 @@ class ArchiveDirectoryReader {
     std::string problem_;
     int64_t endPosition_ = -1;
     std::string buffer_;
-    size_t pending_ = 0;       // the first unread byte in `buffer_`
-    int64_t nextRead_ = 0;     // where in the file the byte after `buffer_` lies
-    int64_t position_ = 0;     // where in the file the byte at `pending_` lies
+    size_t pending_ = 0;    // the first unread byte in `buffer_`
+    int64_t nextRead_ = 0;  // where in the file the byte after `buffer_` lies
+    int64_t position_ = 0;  // where in the file the byte at `pending_` lies
 };
 
 // The first record whose name equals `baseName` ignoring ASCII case, passing over records whose names

@@ -114,7 +114,8 @@ bool ExtractFromArchive(MediaLookupContext* context, const std::string& name, st
         case ArchiveTrailer::WrongTag:
             // Any file without an archive lands here; one that ends in a directory has lost its tag.
             if (context->reportDamage && !context->damageReported && EndsInArchiveDirectory(source)) {
-                ReportDamage(context, "its trailer tag reads " + QuotedForMessage(tag) + " instead of \"sbX\"");
+                ReportDamage(context,
+                             "its trailer tag reads " + QuotedForMessage(tag) + " instead of \"sbX\"");
             }
             context->archiveEnabled = 0;
             return false;
@@ -141,7 +142,8 @@ bool ExtractFromArchive(MediaLookupContext* context, const std::string& name, st
 
     const std::string folder = context->unpackFolder.Path();
     const std::string temporaryPath =
-        folder.empty() ? std::string() : folder + TemporaryNameFor(entry, platform::MaxFileNameLength(folder));
+        folder.empty() ? std::string()
+                       : folder + TemporaryNameFor(entry, platform::MaxFileNameLength(folder));
     if (temporaryPath.empty() || !WriteTemporaryFile(temporaryPath, unpacked)) {
         resolvedPath.clear();
         return false;

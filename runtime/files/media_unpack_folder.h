@@ -9,7 +9,9 @@
 class MediaUnpackFolder {
   public:
     MediaUnpackFolder() = default;
-    MediaUnpackFolder(MediaUnpackFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    MediaUnpackFolder(MediaUnpackFolder&& other) noexcept : path_(std::move(other.path_)) {
+        other.path_.clear();
+    }
     MediaUnpackFolder& operator=(MediaUnpackFolder&& other) noexcept;
     MediaUnpackFolder(const MediaUnpackFolder&) = delete;
     MediaUnpackFolder& operator=(const MediaUnpackFolder&) = delete;

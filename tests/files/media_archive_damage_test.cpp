@@ -34,17 +34,17 @@ struct Program {
 Program MakeProgram() {
     const std::string ball = std::string(3000, 'b') + "ball";
     std::string archive, error;
-    EXPECT_TRUE(BuildMediaArchive({{"ball.png", ball},
-                                   {"level1", "1\r\n2\r\n3\r\n"},
-                                   {"hit.wav", "RIFF"}},
+    EXPECT_TRUE(BuildMediaArchive({{"ball.png", ball}, {"level1", "1\r\n2\r\n3\r\n"}, {"hit.wav", "RIFF"}},
                                   ArchiveOffsets::FromEnd, archive, error))
         << error;
     Program program;
-    program.bytes = "\x7f"
-                    "ELF" +
-                    std::string(2000, '\x90') + archive;
-    program.ballRecord = program.bytes.find("\x08"
-                                            "ball.png");
+    program.bytes =
+        "\x7f"
+        "ELF" +
+        std::string(2000, '\x90') + archive;
+    program.ballRecord = program.bytes.find(
+        "\x08"
+        "ball.png");
     const int32_t offset = static_cast<int32_t>(program.Uint32At(program.ballRecord + 9));
     program.ballData = program.bytes.size() + offset;
     return program;

@@ -152,7 +152,7 @@ TEST_F(MediaUnpackFolderTest, StartUpRemovesTheFoldersOfRunsThatHaveEnded) {
     };
     const std::vector<std::string> kept = {
         folderWithAFile("korvane-media-" + std::to_string(getppid()) + "-Live01"),  // its run goes on
-        folderWithAFile(dead + "Longer7"),                                           // not a name we give
+        folderWithAFile(dead + "Longer7"),                                          // not a name we give
         folderWithAFile("korvane-media-x" + std::to_string(killed) + "-abcdef"),
         folderWithAFile("sbx-" + std::to_string(killed) + "-abcdef"),
         UnpackFoldersOf(getpid())[0],

@@ -198,7 +198,8 @@ int Extract(const std::string& archivePath, const std::string& name, const std::
     // the lookup goes to the archive.
     std::string resolved;
     int status = 0;
-    if (!ResolveMediaFile(context, (archive + "/" + std::string(RequestedBaseName(name))).c_str(), resolved)) {
+    if (!ResolveMediaFile(context, (archive + "/" + std::string(RequestedBaseName(name))).c_str(),
+                          resolved)) {
         status = Fail(WhyNotFound(archive, name));
     } else {
         std::string bytes, error;

@@ -244,8 +244,8 @@ TEST_F(KorvanePackTest, AProgramWithADamagedArchiveSaysSoOnce) {
     const Result read = Run(program, {"data/ball.png", temp.Path() + "/read"});
     EXPECT_EQ(read.status, 1);
     EXPECT_EQ(read.out, "archive off\n");
-    const std::string said =
-        "game: the media archive " + program + " is damaged: its trailer tag reads \"sbZ\" instead of \"sbX\"";
+    const std::string said = "game: the media archive " + program +
+                             " is damaged: its trailer tag reads \"sbZ\" instead of \"sbX\"";
     EXPECT_EQ(read.err, said + "\n");
     EXPECT_EQ(ReadFile(temp.Path() + "/ErrorLog.txt"), said + "\r\n");
 }
