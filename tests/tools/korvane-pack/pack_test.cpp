@@ -248,6 +248,21 @@ TEST_F(KorvanePackTest, AProgramWithADamagedArchiveSaysSoOnce) {
                              " is damaged: its trailer tag reads \"sbZ\" instead of \"sbX\"";
     EXPECT_EQ(read.err, said + "\n");
     EXPECT_EQ(ReadFile(temp.Path() + "/ErrorLog.txt"), said + "\r\n");
+
+    // extract names the damage too, in its own words; it keeps no error log.
+    fs::remove(temp.Path() + "/ErrorLog.txt");
+    const std::string archive = temp.Path() + "/media.pak";
+    ASSERT_EQ(Pack({"create", archive, Media() + "/level1"}).status, 0);
+    bytes = ReadFile(archive);
+    bytes[0] = static_cast<char>(bytes[0] + 1);  // the unpacked size of the first entry
+    WriteText(archive, bytes);
+    const Result extract = Pack({"extract", archive, "levels/level1", temp.Path() + "/out"});
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_EQ(extract.err,
+              "korvane-pack: levels/level1: " + archive +
+                  " is damaged: the entry \"level1\" does not unpack to the 12 bytes it declares\n");
+    EXPECT_FALSE(fs::exists(temp.Path() + "/out"));
+    EXPECT_FALSE(fs::exists(temp.Path() + "/ErrorLog.txt"));
 }
 
 }  // namespace
