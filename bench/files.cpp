@@ -4,6 +4,11 @@
 //                        (open, trailer, directory, read, unpack, fresh temporary file, and the deletion of
 //                        the previous one), against lzo1x_decompress_safe of the same stored bytes into
 //                        memory plus one plain write of the result to a new file
+//   archive_lookup_large_ms
+//                        ResolveMediaFile of the last of 1,000,000 entries (a small file) in an archive of
+//                        its own: the whole directory is read and searched, the entry unpacked and written;
+//                        against opening the archive, reading the directory bytes with one read and finding
+//                        the record with memmem
 //   level_load_us        720 ReadDataLineNumber calls over a 240-line level file (three reads of every
 //                        line), the first of them loading the file; against opening it with std::ifstream,
 //                        parsing every line with std::getline and strtod, and looking the 720 values up.
@@ -136,6 +141,79 @@ Figure ArchiveExtractFigure(const std::string& folder, int rounds) {
     return {"archive_extract_ms", Median(runtimeMs), "ms", Median(baselineMs)};
 }
 
+// An archive of `count` entries that all share one small stored file, so that the directory is nearly all
+// of it; the last entry's name, and where the directory lies.
+struct LargeArchive {
+    std::string bytes;
+    std::string lastName;
+    size_t directoryStart = 0;
+};
+
+LargeArchive MakeLargeArchive(int count) {
+    auto uint32Bytes = [](uint32_t value) {
+        std::string bytes;
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+        return bytes;
+    };
+    LargeArchive archive;
+    const std::string stored = PackArchiveEntry("1\r\n2\r\n3\r\n");
+    archive.bytes = stored;
+    archive.directoryStart = stored.size();
+    char name[32];
+    for (int i = 1; i <= count; ++i) {
+        const int length = std::snprintf(name, sizeof name, "entry%07d.png", i);
+        archive.bytes += static_cast<char>(length);
+        archive.bytes.append(name, static_cast<size_t>(length));
+        archive.bytes += uint32Bytes(0) + uint32Bytes(static_cast<uint32_t>(stored.size()));
+        if (i == count) archive.lastName = name;
+    }
+    archive.bytes += '\0';
+    archive.bytes += "sbX" + uint32Bytes(static_cast<uint32_t>(archive.directoryStart));
+    return archive;
+}
+
+Figure ArchiveLookupLargeFigure(const std::string& folder, int rounds) {
+    const LargeArchive large = MakeLargeArchive(1'000'000);
+    const std::string path = folder + "/large.pak";
+    std::ofstream(path, std::ios::binary) << large.bytes;
+    const size_t directorySize = large.bytes.size() - large.directoryStart;
+    const std::string record = static_cast<char>(large.lastName.size()) + large.lastName;
+
+    MediaLookupContext context;
+    SetMediaArchive(&context, path);
+    const std::string requested = "levels/" + large.lastName;
+    std::string resolved;
+    auto runtime = [&] {
+        if (!ResolveMediaFile(&context, requested.c_str(), resolved)) std::abort();
+    };
+    std::string directory(directorySize, '\0');
+    auto baseline = [&] {
+        platform::File file = platform::File::Open(path, {});
+        if (file.Seek(static_cast<int64_t>(large.directoryStart)) < 0 ||
+            file.Read(directory.data(), static_cast<int64_t>(directorySize)) !=
+                static_cast<int64_t>(directorySize) ||
+            !memmem(directory.data(), directory.size(), record.data(), record.size())) {
+            std::abort();
+        }
+    };
+    runtime();
+    if (ReadWholeFile(resolved) != "1\r\n2\r\n3\r\n") {
+        std::fprintf(stderr, "bench-files: the entry from the large archive differs\n");
+        std::exit(1);
+    }
+    std::vector<double> runtimeMs, baselineMs;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            runtimeMs.push_back(Milliseconds(runtime));
+            baselineMs.push_back(Milliseconds(baseline));
+        } else {
+            baselineMs.push_back(Milliseconds(baseline));
+            runtimeMs.push_back(Milliseconds(runtime));
+        }
+    }
+    return {"archive_lookup_large_ms", Median(runtimeMs), "ms", Median(baselineMs)};
+}
+
 constexpr int kLevelLines = 240;  // 80 bricks of x, y and colour
 constexpr int kReads = 720;
 
@@ -207,6 +285,7 @@ int main() {
     setenv("TMPDIR", folder.c_str(), 1);
 
     const std::vector<Figure> figures = {ArchiveExtractFigure(folder, Quick() ? 3 : 41),
+                                         ArchiveLookupLargeFigure(folder, Quick() ? 3 : 21),
                                          LevelLoadFigure(folder)};
 
     std::error_code ignored;

@@ -1,10 +1,11 @@
-// Any bytes read as a packed media archive from memory: the trailer, every directory record and every
-// entry's unpacking. An entry that unpacks gives exactly the size it declares, within the limit; nothing
-// reads or writes outside its buffers.
+// Any bytes read as a packed media archive from memory: the trailer (and the test for a lost tag), every
+// directory record and every entry's unpacking. An entry that unpacks gives exactly the size it declares,
+// within the limit; nothing reads or writes outside its buffers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "files/archive_source.h"
 #include "files/media_archive.h"
@@ -12,11 +13,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryArchiveSource source(data, size);
     int32_t directoryOffset = 0;
-    if (ReadArchiveTrailer(source, directoryOffset) != ArchiveTrailer::Found) return 0;
+    std::string tag;
+    if (ReadArchiveTrailer(source, directoryOffset, &tag) != ArchiveTrailer::Found) {
+        // The lookup's test for an archive that lost its tag.
+        EndsInArchiveDirectory(source);
+        return 0;
+    }
 
-    // The lookup's own search, on a name the image may hold.
+    // The lookup's own search, on a name the image may hold, with what is wrong on the way.
     ArchiveEntry found;
-    if (FindArchiveEntry(source, directoryOffset, "ball.png", found) &&
+    std::string problem;
+    if (FindArchiveEntry(source, directoryOffset, "ball.png", found, &problem) &&
         (!IsValidEntryName(found.name) || !EntryNamesMatch(found.name, "BALL.PNG"))) {
         std::abort();
     }

@@ -1,11 +1,14 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 
 #include "platform/beside_program.h"
 #include "platform/files.h"
@@ -185,6 +188,20 @@ bool StartProgram(std::string_view commandLine) {
     if (!SpawnProgram(commandLine, process)) return false;
     LeaveProgramRunning(process);
     return true;
+}
+
+ProcessId CurrentProcessId() { return ::getpid(); }
+
+bool ProcessHasEnded(ProcessId process) {
+    if (process <= 0) return false;
+    // Signal 0 only asks whether the process exists; EPERM means it does, under another user.
+    if (::kill(process, 0) != 0) return errno == ESRCH;
+    // A process that has ended but that no one has waited for yet still exists, as a zombie.
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'Z';
 }
 
 }  // namespace platform

@@ -49,4 +49,10 @@ void LeaveProgramRunning(ProcessId process);
 // Reaps the programs left running that have ended; returns how many are still running.
 size_t ReapEndedPrograms();
 
+// The id of this program.
+ProcessId CurrentProcessId();
+
+// True when no process of that id runs any more. A process of another user still runs.
+bool ProcessHasEnded(ProcessId process);
+
 }  // namespace platform

@@ -7,78 +7,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "archive_fixture.h"
-#include "files/media_archive_writer.h"
+#include "media_lookup_fixture.h"
 #include "platform/files.h"
-#include "support/temp_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Lookups write into their own temporary folder, tmp/ inside the test's private folder; the archive and
-// the disk files stand beside it, so anything written outside tmp/ shows.
-class MediaLookupTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fs::create_directory(Tmp());
-        setenv("TMPDIR", Tmp().c_str(), 1);
-    }
-
-    std::string Tmp() const { return temp.Path() + "/tmp"; }
-
-    std::string Put(const std::string& name, const std::string& bytes) {
-        const std::string path = temp.Path() + "/" + name;
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
-
-    void UseArchive(const std::string& bytes) {
-        ASSERT_TRUE(SetMediaArchive(&context, Put("media.pak", bytes)));
-    }
-
-    static std::string Archive(const std::vector<MediaArchiveFile>& files,
-                               ArchiveOffsets offsets = ArchiveOffsets::FromStart) {
-        std::string archive, error;
-        EXPECT_TRUE(BuildMediaArchive(files, offsets, archive, error)) << error;
-        return archive;
-    }
-
-    static std::string StandardArchive() {
-        return Archive({{"ball.png", "BALL-PIXELS"}, {"Level1", "1\r\n2\r\n3\r\n"}, {"hit.wav", "RIFF"}});
-    }
-
-    static std::set<std::string> Names(const std::string& folder) {
-        std::set<std::string> names;
-        for (const auto& item : fs::directory_iterator(folder)) names.insert(item.path().filename().string());
-        return names;
-    }
-
-    // The lookup's temporary folder holds exactly this file (or nothing), and nothing appeared beside it.
-    void ExpectOnlyExtracted(const std::string& path) {
-        std::set<std::string> expected;
-        if (!path.empty()) expected.insert(fs::path(path).filename().string());
-        EXPECT_EQ(Names(Tmp()), expected);
-        for (const std::string& name : Names(temp.Path())) {
-            EXPECT_TRUE(name == "tmp" || name == "media.pak" || name == "disk") << name << " was written";
-        }
-    }
-
-    ScopedTempFolder temp;
-    MediaLookupContext context;
-};
 
 TEST_F(MediaLookupTest, NamesOnDiskResolveUnchanged) {
     const std::string path = Put("disk/gfx/ball.png", "on disk");
@@ -199,8 +135,9 @@ TEST_F(MediaLookupTest, EntriesAreFoundFromTheStartOrFromTheEnd) {
         UseArchive(c.archive);
         std::string resolved;
         ASSERT_TRUE(ResolveMediaFile(&context, "ball.png", resolved));
-        EXPECT_EQ(resolved, Tmp() + "/" + c.temporaryName);
-        EXPECT_STREQ(context.lastExtractedPath, resolved.c_str());
+        EXPECT_EQ(fs::path(resolved).filename(), c.temporaryName);
+        ExpectOnlyExtracted(resolved);
+        EXPECT_EQ(context.lastExtractedPath, resolved);
         EXPECT_EQ(ReadFile(resolved), c.content);
     }
 }
@@ -230,9 +167,9 @@ TEST_F(MediaLookupTest, OnlyTheBaseNameMatchesIgnoringCase) {
             continue;
         }
         ASSERT_TRUE(found);
-        const std::string prefix = Tmp() + "/sbx";
-        EXPECT_EQ(resolved.substr(0, prefix.size()), prefix);
-        EXPECT_EQ(resolved.substr(prefix.size() + 2), c.entry);  // spelt as the directory spells it
+        const std::string file = fs::path(resolved).filename().string();
+        EXPECT_EQ(file.substr(0, 3), "sbx");
+        EXPECT_EQ(file.substr(5), c.entry);  // spelt as the directory spells it
         EXPECT_EQ(ReadFile(resolved), c.content);
     }
 
@@ -266,7 +203,7 @@ TEST_F(MediaLookupTest, OnlyOneExtractedFileExistsAtATime) {
     ASSERT_TRUE(ResolveMediaFile(&context, "ball.png", resolved));
     EXPECT_FALSE(ResolveMediaFile(&context, "", resolved));
     ExpectOnlyExtracted("");
-    EXPECT_STREQ(context.lastExtractedPath, "");
+    EXPECT_EQ(context.lastExtractedPath, "");
 
     // The same name twice is extracted afresh.
     ASSERT_TRUE(ResolveMediaFile(&context, "ball.png", first));
@@ -277,13 +214,18 @@ TEST_F(MediaLookupTest, OnlyOneExtractedFileExistsAtATime) {
     // Setting the archive deletes it too, and so does the release.
     SetMediaArchive(&context, temp.Path() + "/media.pak");
     ExpectOnlyExtracted("");
-    EXPECT_STREQ(context.lastExtractedPath, "");
-    MediaLookupContext* owned = new MediaLookupContext(context);
+    EXPECT_EQ(context.lastExtractedPath, "");
+    context = MediaLookupContext();  // its folder goes with it
+    EXPECT_TRUE(UnpackFoldersOf(getpid()).empty());
+
+    // The release removes the last file and the folder.
+    MediaLookupContext* owned = new MediaLookupContext();
+    SetMediaArchive(owned, temp.Path() + "/media.pak");
     ASSERT_TRUE(ResolveMediaFile(owned, "hit.wav", resolved));
     ExpectOnlyExtracted(resolved);
     ReleaseMediaLookup(owned);
     EXPECT_EQ(owned, nullptr);
-    ExpectOnlyExtracted("");
+    EXPECT_TRUE(fs::is_empty(Tmp()));
     ReleaseMediaLookup(owned);  // safe on null
 }
 
@@ -369,7 +311,7 @@ TEST_F(MediaLookupTest, TheTemporaryFileIsMadeAnewForItsOwnerAlone) {
     resolved = "previous";
     EXPECT_FALSE(ResolveMediaFile(&context, "ball.png", resolved));
     EXPECT_EQ(resolved, "");
-    EXPECT_STREQ(context.lastExtractedPath, "");
+    EXPECT_EQ(context.lastExtractedPath, "");
 }
 
 using MediaLookupDeathTest = MediaLookupTest;
@@ -385,14 +327,15 @@ TEST_F(MediaLookupDeathTest, AFailedWriteOfTheTemporaryFileFailsTheLookup) {
         setrlimit(RLIMIT_FSIZE, &limit);
         std::string resolved = "previous";
         const bool failed = !ResolveMediaFile(&context, "ball.png", resolved) && resolved.empty() &&
-                            context.lastExtractedPath[0] == '\0' && fs::is_empty(Tmp());
+                            context.lastExtractedPath.empty() && UnpackFoldersOf(getpid()).size() == 1 &&
+                            fs::is_empty(UnpackFoldersOf(getpid())[0]);
         const bool smallOneWorks = ResolveMediaFile(&context, "tiny.png", resolved);
         std::exit(failed && smallOneWorks ? 0 : 1);
     };
     EXPECT_EXIT(lookUpWithAFileSizeLimit(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(MediaLookupTest, PathsTooLongForTheirFieldsAreRefused) {
+TEST_F(MediaLookupTest, LongPathsAndNames) {
     const struct {
         size_t length;
         bool accepted;
@@ -404,16 +347,35 @@ TEST_F(MediaLookupTest, PathsTooLongForTheirFieldsAreRefused) {
         EXPECT_EQ(std::string(context.archivePath), c.accepted ? path : "");
     }
 
-    // A temporary folder so deep that the extracted file's path would not fit.
+    // Every name the packer takes unpacks, even under a temporary folder deeper than the archive path's
+    // field: a name too long for the file system beside "sbx" and the letters loses its front, never its
+    // extension.
     std::string deep = Tmp();
-    while (deep.size() < 1000) deep += "/" + std::string(200, 'd');
+    while (deep.size() < 1100) deep += "/" + std::string(200, 'd');
     fs::create_directories(deep);
     setenv("TMPDIR", deep.c_str(), 1);
-    UseArchive(Archive({{std::string(40, 'x') + ".png", "pixels"}}));
-    std::string resolved = "previous";
-    EXPECT_FALSE(ResolveMediaFile(&context, (std::string(40, 'x') + ".png").c_str(), resolved));
-    EXPECT_EQ(resolved, "");
-    EXPECT_TRUE(fs::is_empty(deep));
+    const size_t lengths[] = {1, 250, 251, 255};
+    std::vector<std::string> contents;
+    for (size_t length : lengths) contents.push_back("pixels of " + std::to_string(length));
+    std::vector<MediaArchiveFile> files;
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        std::string name(lengths[i], static_cast<char>('a' + i));
+        if (name.size() > 4) name.replace(name.size() - 4, 4, ".png");
+        files.push_back({name, contents[i]});
+    }
+    UseArchive(Archive(files));
+    for (const MediaArchiveFile& file : files) {
+        SCOPED_TRACE(file.name.size());
+        std::string resolved;
+        ASSERT_TRUE(ResolveMediaFile(&context, ("gfx/" + file.name).c_str(), resolved));
+        EXPECT_EQ(ReadFile(resolved), file.bytes);
+        EXPECT_EQ(resolved.substr(0, deep.size()), deep);
+        const std::string temporaryName = fs::path(resolved).filename().string();
+        EXPECT_LE(temporaryName.size(), 255u);
+        EXPECT_EQ(temporaryName.substr(0, 3), "sbx");
+        const size_t kept = std::min<size_t>(file.name.size(), 250);
+        EXPECT_EQ(temporaryName.substr(5), file.name.substr(file.name.size() - kept));
+    }
 }
 
 TEST_F(MediaLookupTest, StartUpUsesTheProgramFileAsTheArchive) {

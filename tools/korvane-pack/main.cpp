@@ -167,14 +167,19 @@ std::string WhyNotFound(const std::string& archivePath, const std::string& name)
     if (!OpenArchive(archivePath, file, directoryOffset, error)) return error;
     FileArchiveSource source(file);
     ArchiveEntry entry;
-    if (!FindArchiveEntry(source, directoryOffset, name, entry)) return name + ": not in " + archivePath;
-    return name + ": the entry in " + archivePath + " is damaged or larger than 256 MiB";
+    if (!FindArchiveEntry(source, directoryOffset, RequestedBaseName(name), entry)) {
+        return name + ": not in " + archivePath;
+    }
+    UnpackedEntry unpacked;
+    std::string problem;
+    if (!UnpackArchiveEntry(source, entry, directoryOffset < 0, unpacked, &problem)) {
+        return name + ": " + archivePath + " is damaged: " + problem;
+    }
+    return name + ": the unpacked copy cannot be written in " + platform::TempFolder();
 }
 
+// NAME is taken as a game gives it, folders included: the archive answers for its base name alone.
 int Extract(const std::string& archivePath, const std::string& name, const std::string& outPath) {
-    if (!IsValidEntryName(name)) {
-        return Fail("\"" + name + "\" is no entry name (1 to 255 characters, no separator, not . or ..)");
-    }
     // Only an archive file is read from: the lookup below would also take a file from a folder of that name.
     {
         platform::File file;
@@ -189,11 +194,12 @@ int Extract(const std::string& archivePath, const std::string& name, const std::
         ReleaseMediaLookup(context);
         return Fail(archivePath + ": path too long");
     }
-    // The name asked for inside the archive file as if it were a folder: no file on disk can have that
-    // path, so the lookup goes to the archive, which matches the base name alone.
+    // The base name inside the archive file as if it were a folder: no file on disk can have that path, so
+    // the lookup goes to the archive.
     std::string resolved;
     int status = 0;
-    if (!ResolveMediaFile(context, (archive + "/" + name).c_str(), resolved)) {
+    if (!ResolveMediaFile(context, (archive + "/" + std::string(RequestedBaseName(name))).c_str(),
+                          resolved)) {
         status = Fail(WhyNotFound(archive, name));
     } else {
         std::string bytes, error;

@@ -173,8 +173,8 @@ TEST_F(KorvanePackTest, FailuresSayWhyAndChangeNothing) {
         {{"append", temp.Path() + "/none", Media() + "/level1"}, "none: no such file"},
         {{"list", program}, "no archive at its end"},
         {{"list", temp.Path() + "/none"}, "none: no such file"},
-        {{"extract", archive, "../level1", temp.Path() + "/out"}, "is no entry name"},
-        {{"extract", archive, "..", temp.Path() + "/out"}, "is no entry name"},
+        {{"extract", archive, "..", temp.Path() + "/out"}, "..: not in"},
+        {{"extract", archive, "levels/", temp.Path() + "/out"}, "levels/: not in"},
         {{"extract", archive, "ball.png", temp.Path() + "/out"}, "ball.png: not in"},
         {{"extract", program, "level1", temp.Path() + "/out"}, "no archive at its end"},
         // A folder is no archive, even when it holds a file of the name asked for.
@@ -199,6 +199,70 @@ TEST_F(KorvanePackTest, FailuresSayWhyAndChangeNothing) {
     const Result extract = Pack({"extract", archive, "LEVEL1", temp.Path() + "/out"});
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_EQ(ReadFile(temp.Path() + "/out"), "10\r\n20\r\n3\r\n");
+}
+
+TEST_F(KorvanePackTest, ExtractGivesWhatAGameGetsForAnyName) {
+    // The longest name the packer takes as well.
+    const std::string longName = std::string(251, 'n') + ".png";
+    WriteText(Media() + "/" + longName, "long pixels");
+    const std::string archive = temp.Path() + "/media.pak";
+    ASSERT_EQ(Pack({"create", archive, Media() + "/ball.png", Media() + "/level1", Media() + "/" + longName})
+                  .status,
+              0);
+    const struct {
+        std::string name;
+        std::string bytes;
+    } cases[] = {
+        {"data/ball.png", files_[0].second},
+        {"gfx\\BALL.PNG", files_[0].second},
+        {"/somewhere/else/Ball.png", files_[0].second},
+        {"../levels/LEVEL1", files_[1].second},
+        {longName, "long pixels"},
+        {"gfx/" + longName, "long pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = temp.Path() + "/out";
+        fs::remove(out);
+        const Result extract = Pack({"extract", archive, c.name, out});
+        ASSERT_EQ(extract.status, 0) << extract.err;
+        EXPECT_TRUE(ReadFile(out) == c.bytes);
+    }
+}
+
+// A program whose appended media lost their tag says so once, naming itself, and runs on without them.
+TEST_F(KorvanePackTest, AProgramWithADamagedArchiveSaysSoOnce) {
+    const std::string program = temp.Path() + "/game";
+    fs::copy_file(MEDIA_READER, program);
+    std::vector<std::string> append = {"append", program};
+    for (const std::string& path : MediaFiles()) append.push_back(path);
+    ASSERT_EQ(Pack(append).status, 0);
+    std::string bytes = ReadFile(program);
+    bytes[bytes.size() - 5] = 'Z';
+    WriteText(program, bytes);
+
+    const Result read = Run(program, {"data/ball.png", temp.Path() + "/read"});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.out, "archive off\n");
+    const std::string said = "game: the media archive " + program +
+                             " is damaged: its trailer tag reads \"sbZ\" instead of \"sbX\"";
+    EXPECT_EQ(read.err, said + "\n");
+    EXPECT_EQ(ReadFile(temp.Path() + "/ErrorLog.txt"), said + "\r\n");
+
+    // extract names the damage too, in its own words; it keeps no error log.
+    fs::remove(temp.Path() + "/ErrorLog.txt");
+    const std::string archive = temp.Path() + "/media.pak";
+    ASSERT_EQ(Pack({"create", archive, Media() + "/level1"}).status, 0);
+    bytes = ReadFile(archive);
+    bytes[0] = static_cast<char>(bytes[0] + 1);  // the unpacked size of the first entry
+    WriteText(archive, bytes);
+    const Result extract = Pack({"extract", archive, "levels/level1", temp.Path() + "/out"});
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_EQ(extract.err,
+              "korvane-pack: levels/level1: " + archive +
+                  " is damaged: the entry \"level1\" does not unpack to the 12 bytes it declares\n");
+    EXPECT_FALSE(fs::exists(temp.Path() + "/out"));
+    EXPECT_FALSE(fs::exists(temp.Path() + "/ErrorLog.txt"));
 }
 
 }  // namespace
