@@ -74,9 +74,10 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
         return File();
     }
 
-    // A file opened without sharing is held with an exclusive lock; a shared open takes a shared lock,
-    // so the two kinds exclude each other the way sharing modes do.
-    const int lock = options.sharing == FileSharing::None ? LOCK_EX : LOCK_SH;
+    // Readers take a shared lock, so they coexist with each other and keep writers out; a writer that
+    // shares with no one takes an exclusive lock, which refuses readers and writers alike.
+    const bool alone = options.access != FileAccess::Read && options.sharing == FileSharing::None;
+    const int lock = alone ? LOCK_EX : LOCK_SH;
     if (::flock(fd, lock | LOCK_NB) != 0) {
         ::close(fd);
         return File();

@@ -17,8 +17,12 @@ enum class FileDisposition {
     CreateNew,     // create, fail when the file exists
 };
 
+// Whether others may read the file while this handle is open. Nobody may write alongside an open handle,
+// and readers never keep each other out: a reader holds a shared lock whatever it asks, so a second copy
+// of a game can read the media the first one is playing. Only a writer that shares with no one holds the
+// file alone, refusing every other open until it closes.
 enum class FileSharing {
-    None,  // exclusive: a second runtime open of the file fails while this one is held
+    None,  // a writer holds the file alone; a reader keeps writers out
     Read,  // others may read at the same time
 };
 

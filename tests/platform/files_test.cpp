@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/child_process.h"
+#include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -24,6 +26,48 @@ TEST(Files, PipesFoldersAndDevicesAreRefusedWithoutWaiting) {
         }
     }
     alarm(0);
+}
+
+// Readers share a file with each other, never with a writer; the same holds between two handles of one
+// process and between two processes (two copies of a game). A refused writer leaves the contents alone.
+TEST(Files, ReadersShareAFileAndAWriterHoldsItAlone) {
+    using platform::FileAccess;
+    using platform::FileDisposition;
+    using platform::FileSharing;
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/music.ogg";
+    WriteText(path, "notes");
+    const platform::FileOpenOptions reader{.sharing = FileSharing::None};
+    const platform::FileOpenOptions sharingReader{.sharing = FileSharing::Read};
+    const platform::FileOpenOptions writer{.access = FileAccess::ReadWrite,
+                                           .disposition = FileDisposition::OpenExisting,
+                                           .sharing = FileSharing::None};
+    const platform::FileOpenOptions replacer{.access = FileAccess::Write,
+                                             .disposition = FileDisposition::CreateAlways,
+                                             .sharing = FileSharing::None};
+    const struct {
+        const char* what;
+        platform::FileOpenOptions held, second;
+        bool opens;
+    } cases[] = {
+        {"reader, reader", reader, reader, true},
+        {"reader, sharing reader", reader, sharingReader, true},
+        {"reader, writer", reader, writer, false},
+        {"reader, replacing writer", reader, replacer, false},
+        {"writer, reader", writer, reader, false},
+        {"writer, sharing reader", writer, sharingReader, false},
+        {"writer, writer", writer, writer, false},
+    };
+    for (const auto& c : cases) {
+        platform::File held = platform::File::Open(path, c.held);
+        ASSERT_TRUE(held.IsOpen()) << c.what;
+        EXPECT_EQ(platform::File::Open(path, c.second).IsOpen(), c.opens) << c.what << ", one process";
+        const int status = InChild([&] { _exit(platform::File::Open(path, c.second).IsOpen() ? 1 : 0); });
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status) == 1, c.opens) << c.what << ", another process";
+        EXPECT_EQ(folder.Read("music.ogg"), "notes") << c.what;
+    }
+    EXPECT_TRUE(platform::File::Open(path, writer).IsOpen()) << "the last handle closed frees the file";
 }
 
 // Unpacked media and the error log go to the temporary folder: a $TMPDIR that cannot take them gives way to
