@@ -186,6 +186,11 @@ bool FileExists(std::string_view path) {
     return ::stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool NothingAt(std::string_view path) {
+    struct stat info {};
+    return ::stat(NativePath(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 bool AppendToFile(std::string_view path, std::string_view bytes) {
     File file = File::Open(path, {.access = FileAccess::Write,
                                   .disposition = FileDisposition::OpenAlways,

@@ -79,6 +79,9 @@ bool SetCurrentFolder(std::string_view path);
 std::string CurrentFolder();
 bool DeleteFile(std::string_view path);
 bool FileExists(std::string_view path);
+// True only when nothing at all stands under the path (it or a folder on the way is missing). A file that
+// cannot be read, a folder and a path that cannot be examined are all something.
+bool NothingAt(std::string_view path);
 
 // Opens (creating when missing) for writing without sharing, appends `bytes` at the end and closes.
 // Returns false when the file cannot be opened or written.
