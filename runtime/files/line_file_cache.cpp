@@ -17,9 +17,7 @@ LineFileCache lineFileCache;
 namespace {
 
 constexpr int kLongestLine = kLineFileLineSize - 1;
-// The view the game has never goes past 256 lines of the reader's whole budget each.
-constexpr int64_t kBytesSeenAtMost = int64_t{kLineFileLines} * kLineReadBudget;
-// A larger file is not held whole; the game still sees its first lines, but it is never written back.
+// The whole file is kept for the write-back; a larger one is refused as unreadable (and left alone).
 constexpr int64_t kBytesKeptAtMost = int64_t{64} << 20;
 
 void StoreLine(LineFileCache& cache, int index, const char* text, size_t length) {
@@ -84,24 +82,11 @@ void Empty(LineFileCache& cache) {
 }
 
 // Reads the file whole in one call and splits it with the line reader's rules, noting where each line
-// lies in the bytes. False when the file cannot be opened or read; a file too large to keep whole is read
-// for its first lines and marked unreadable.
+// lies in the bytes. False when the file cannot be opened or read, or is too large to keep whole.
 bool Load(LineFileCache& cache, const std::string& path) {
-    platform::File file = platform::File::Open(path, {.access = platform::FileAccess::Read,
-                                                      .disposition = platform::FileDisposition::OpenExisting,
-                                                      .sharing = platform::FileSharing::None});
-    if (!file.IsOpen()) return false;
-    const int64_t size = file.Size();
-    if (size < 0) return false;
-    const bool whole = size <= kBytesKeptAtMost;
     std::string& bytes = cache.fileBytes;
-    bytes.resize(static_cast<size_t>(whole ? size : kBytesSeenAtMost));
-    const int64_t got = file.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
-    if (got < 0) return false;
-    bytes.resize(static_cast<size_t>(got));
-    file.Close();
-    if (!whole) cache.unreadable = 1;
-
+    if (!platform::ReadWholeFile(path, bytes, kBytesKeptAtMost)) return false;
+    const auto size = static_cast<int64_t>(bytes.size());
     TextBytes source{bytes};
     static std::string line;  // keeps its room between loads
     int64_t consumed = 0;
@@ -111,7 +96,7 @@ bool Load(LineFileCache& cache, const std::string& path) {
         StoreLine(cache, index, line.data(), line.size());
         // The end of a last line without a line feed counts one byte past the end of the file.
         cache.lineStart[index] = static_cast<uint32_t>(start);
-        cache.lineBytes[index] = static_cast<uint32_t>(std::min(consumed, got - start));
+        cache.lineBytes[index] = static_cast<uint32_t>(std::min(consumed, size - start));
         cache.lastLine = index;
         cache.linesRead = index + 1;
     }

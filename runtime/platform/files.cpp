@@ -191,6 +191,23 @@ bool NothingAt(std::string_view path) {
     return ::stat(NativePath(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+bool ReadWholeFile(std::string_view path, std::string& bytes, int64_t most) {
+    bytes.clear();
+    File file = File::Open(path, {.access = FileAccess::Read,
+                                  .disposition = FileDisposition::OpenExisting,
+                                  .sharing = FileSharing::None});
+    const int64_t size = file.Size();
+    if (!file.IsOpen() || size < 0 || size > most) return false;
+    bytes.resize(static_cast<size_t>(size));
+    const int64_t got = file.Read(bytes.data(), size);
+    if (got < 0) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(got));  // a file cut short meanwhile is read as it now is
+    return true;
+}
+
 bool AppendToFile(std::string_view path, std::string_view bytes) {
     File file = File::Open(path, {.access = FileAccess::Write,
                                   .disposition = FileDisposition::OpenAlways,

@@ -83,6 +83,10 @@ bool FileExists(std::string_view path);
 // cannot be read, a folder and a path that cannot be examined are all something.
 bool NothingAt(std::string_view path);
 
+// Reads a whole file into `bytes` (their room is reused). False, with `bytes` empty, when the file cannot
+// be opened or read, or holds more than `most` bytes.
+bool ReadWholeFile(std::string_view path, std::string& bytes, int64_t most);
+
 // Opens (creating when missing) for writing without sharing, appends `bytes` at the end and closes.
 // Returns false when the file cannot be opened or written.
 bool AppendToFile(std::string_view path, std::string_view bytes);

@@ -158,8 +158,8 @@ TEST(FileSystem, ExistenceAndDeletion) {
         EXPECT_EQ(DoesFileExist(file.c_str()), 1) << "a file another reader holds is there";
     }
     {
-        platform::File writer = platform::File::Open(file, {.access = platform::FileAccess::ReadWrite,
-                                                            .sharing = platform::FileSharing::None});
+        platform::File writer = platform::File::Open(
+            file, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
         ASSERT_TRUE(writer.IsOpen());
         EXPECT_EQ(DoesFileExist(file.c_str()), 0) << "a file a writer holds counts as absent";
     }

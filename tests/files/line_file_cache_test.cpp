@@ -196,8 +196,8 @@ TEST_F(LineFiles, AFileThatCouldNotBeReadIsNeverWrittenOver) {
     std::filesystem::create_directory(Path("folder"));
     for (const std::string& path : {scores, Path("folder")}) {
         {
-            platform::File writer = platform::File::Open(scores, {.access = platform::FileAccess::ReadWrite,
-                                                                  .sharing = platform::FileSharing::None});
+            platform::File writer = platform::File::Open(
+                scores, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
             ASSERT_TRUE(writer.IsOpen());
             errorState.errorCode = 0;
             EXPECT_STREQ(LineText(path, 0).CStr(), "NO_FILE") << path;

@@ -119,8 +119,8 @@ TEST_F(MediaLookupTest, AFileAnotherReaderHoldsIsFound) {
 TEST_F(MediaLookupTest, AFileHeldWithoutSharingCountsAsMissing) {
     const std::string path = Put("disk/ball.png", "on disk");
     UseArchive(StandardArchive());
-    platform::File held = platform::File::Open(path, {.access = platform::FileAccess::ReadWrite,
-                                                      .sharing = platform::FileSharing::None});
+    platform::File held = platform::File::Open(
+        path, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
     ASSERT_TRUE(held.IsOpen());
     std::string resolved;
     ASSERT_TRUE(ResolveMediaFile(&context, path.c_str(), resolved));

@@ -50,12 +50,9 @@ TEST(Files, ReadersShareAFileAndAWriterHoldsItAlone) {
         platform::FileOpenOptions held, second;
         bool opens;
     } cases[] = {
-        {"reader, reader", reader, reader, true},
-        {"reader, sharing reader", reader, sharingReader, true},
-        {"reader, writer", reader, writer, false},
-        {"reader, replacing writer", reader, replacer, false},
-        {"writer, reader", writer, reader, false},
-        {"writer, sharing reader", writer, sharingReader, false},
+        {"reader, reader", reader, reader, true},  {"reader, sharing reader", reader, sharingReader, true},
+        {"reader, writer", reader, writer, false}, {"reader, replacing writer", reader, replacer, false},
+        {"writer, reader", writer, reader, false}, {"writer, sharing reader", writer, sharingReader, false},
         {"writer, writer", writer, writer, false},
     };
     for (const auto& c : cases) {
