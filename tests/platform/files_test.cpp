@@ -67,6 +67,41 @@ TEST(Files, ReadersShareAFileAndAWriterHoldsItAlone) {
     EXPECT_TRUE(platform::File::Open(path, writer).IsOpen()) << "the last handle closed frees the file";
 }
 
+// Only a path under which nothing stands counts as nothing: a write-back may then make the file. Whatever
+// stands there, readable or not, is something.
+TEST(Files, NothingAtTellsAMissingPathFromAnythingElse) {
+    ScopedTempFolder folder;
+    const std::string file = folder.Path() + "/level1";
+    WriteText(file, "1");
+    const struct {
+        std::string path;
+        bool nothing;
+    } cases[] = {
+        {folder.Path() + "/level2", true},
+        {folder.Path() + "/no-folder/level1", true},
+        {file + "/level1", true},
+        {"", true},
+        {file, false},
+        {folder.Path() + "\\level1", false},
+        {folder.Path(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::NothingAt(c.path), c.nothing) << c.path;
+}
+
+TEST(Files, ReadWholeFileRefusesWhatItCannotReadOrIsTooLarge) {
+    ScopedTempFolder folder;
+    const std::string file = folder.Path() + "/scores";
+    WriteText(file, "1234567");
+    std::string bytes = "previous";
+    EXPECT_TRUE(platform::ReadWholeFile(file, bytes, 7));
+    EXPECT_EQ(bytes, "1234567");
+    for (const std::string& path : {file, folder.Path(), folder.Path() + "/missing"}) {
+        bytes = "previous";
+        EXPECT_FALSE(platform::ReadWholeFile(path, bytes, path == file ? 6 : 100)) << path;
+        EXPECT_EQ(bytes, "") << path;
+    }
+}
+
 // Unpacked media and the error log go to the temporary folder: a $TMPDIR that cannot take them gives way to
 // /tmp/ instead of leaving the program without either.
 TEST(Files, TheTemporaryFolderIsTmpdirOnlyWhenItCanBeWrittenIn) {
