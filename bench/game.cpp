@@ -3,6 +3,11 @@
 // in flight. Measured on the calling thread (GL's rasterising threads not counted), the presentation and
 // its swap included; the renderer paces at 1000 frames per second so that no frame waits for its time.
 // The budget is printed as the baseline.
+//
+// Then the frame after the last level: the field empty, the ball waiting on the bat, and the level load
+// asking its 720 lines of a level file that exists neither on disk nor in the packed archive the game
+// carries, a new level number every frame. Its baseline is the same empty frame without the level load,
+// the two measured in turn.
 //   bench-game                  runs under SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
 //   KORVANE_BENCH_QUICK=1       a brief run for CI
 #include <time.h>
@@ -17,6 +22,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "files/media_archive_writer.h"
+#include "files/media_lookup.h"
 #include "game_main.h"
 #include "gfx2d/sprite_store.h"
 #include "particles.h"
@@ -79,6 +86,52 @@ void PrepareFrame(zephyrine::GameMainLocals& locals) {
     BurstBrick(locals, kHorizontalBurst);
 }
 
+// The game's own archive holds its pictures, font, sounds and ten levels; stand-ins of a few hundred bytes
+// each, appended to a program-sized file as the packer appends them to the game.
+bool WritePackedGame(const std::string& path) {
+    std::vector<std::string> names = {"frame.png",       "bat1.png",     "bat2.png",        "bat3.png",
+                                      "ball.png",        "blue48.png",   "green48.png",     "purple48.png",
+                                      "red48.png",       "yellow48.png", "blue_part.png",   "green_part.png",
+                                      "purple_part.png", "red_part.png", "yellow_part.png", "smalfont.bmp",
+                                      "beep3.wav",       "beep4.wav",    "Hit bottle.wav"};
+    for (int level = 1; level <= 10; ++level) names.push_back("level" + std::to_string(level));
+    const std::string bytes(300, 'm');
+    std::vector<MediaArchiveFile> files;
+    for (const std::string& name : names) files.push_back({name, bytes});
+    std::string archive, error;
+    if (!BuildMediaArchive(files, ArchiveOffsets::FromEnd, archive, error)) {
+        std::fprintf(stderr, "bench-game: %s\n", error.c_str());
+        return false;
+    }
+    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'p') << archive;
+    return true;
+}
+
+// The field as the last level leaves it: no bricks, no sparks, the ball resting on the bat.
+void ClearField() {
+    using namespace zephyrine;
+    DimArray(bricks, 36, 20);
+    EmptyArray(particles);
+    brick_count = 0;
+}
+
+// `level` names a file that is nowhere; with `loadLevel` the frame loads it, as the frame after the last
+// level does.
+void PrepareEmptyFrame(RtNumber missingLevel, bool loadLevel) {
+    using namespace zephyrine;
+    level = missingLevel;
+    load_level = loadLevel ? 0 : 1;
+    brick_count = 0;
+    ball_delay = GetElapsedTime() + 3000;
+}
+
+double EmptyFrameMs(zephyrine::GameMainLocals& locals, RtNumber missingLevel, bool loadLevel) {
+    PrepareEmptyFrame(missingLevel, loadLevel);
+    const double start = ThreadCpuMs();
+    zephyrine::RunFramePass(locals);
+    return ThreadCpuMs() - start;
+}
+
 }  // namespace
 
 int main() {
@@ -131,7 +184,34 @@ int main() {
         return 1;
     }
 
+    // Start-up makes the program file the archive; here a stand-in of it.
+    MediaLookupContext lookup;
+    if (!WritePackedGame("zephyrine") || !SetMediaArchive(&lookup, (folder / "zephyrine").string())) {
+        std::fprintf(stderr, "bench-game: the packed game cannot be written\n");
+        return 1;
+    }
+    mediaLookup = &lookup;
+    ClearField();
+    std::vector<double> missingLevelMs, emptyMs;
+    RtNumber missingLevel = 1000;
+    for (int frame = -5; frame < frames; ++frame) {
+        const double missing = EmptyFrameMs(locals, ++missingLevel, true);
+        const double empty = EmptyFrameMs(locals, missingLevel, false);
+        if (frame >= 0) {
+            missingLevelMs.push_back(missing);
+            emptyMs.push_back(empty);
+        }
+    }
+    const bool archiveStillOn = lookup.archiveEnabled != 0;
+    mediaLookup = nullptr;
+    SetMediaArchive(&lookup, "");
+    if (zephyrine::brick_count != 0 || !archiveStillOn) {
+        std::fprintf(stderr, "bench-game: the missing level was not looked for as in the game\n");
+        return 1;
+    }
+
     renderer2d = nullptr;
     delete renderer;
     PrintFigure("game_frame_cpu_ms", Median(frameMs), "ms", kFrameBudgetMs);
+    PrintFigure("game_frame_after_last_level_ms", Median(missingLevelMs), "ms", Median(emptyMs));
 }

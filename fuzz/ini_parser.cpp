@@ -47,9 +47,15 @@ IniDocument ParseBytes(std::string_view bytes) {
 }
 
 // An entry with an empty value is written as "key=", which reads back as no entry, and a section left with
-// no entries is no section: the round trip is compared without either.
+// no entries is no section: the round trip is compared without either. A line longer than the reader's
+// budget goes back whole, and is cut again where its new spelling puts the cut: it is compared by its
+// whole value, without the entries read from its rest.
 IniDocument WithoutEmptyValues(IniDocument document) {
     for (IniSection& section : document.sections) {
+        std::erase_if(section.entries, [](const IniEntry& entry) { return entry.restOfLine != 0; });
+        for (IniEntry& entry : section.entries) {
+            if (!entry.wholeValue.empty()) entry.value = entry.wholeValue;
+        }
         std::erase_if(section.entries, [](const IniEntry& entry) { return entry.value.empty(); });
     }
     std::erase_if(document.sections, [](const IniSection& section) { return section.entries.empty(); });
@@ -86,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!entry.value.empty() && static_cast<unsigned char>(entry.value.back()) <= 31) std::abort();
         }
     }
-    if (!SameDocument(ParseBytes(FormatIniText(document)), WithoutEmptyValues(document))) std::abort();
+    if (!SameDocument(WithoutEmptyValues(ParseBytes(FormatIniText(document))), WithoutEmptyValues(document)))
+        std::abort();
     return 0;
 }

@@ -8,8 +8,8 @@
 // Every command but IsEndOfFile ends the program with error 7 for a channel outside 0..7 (after truncation
 // toward zero), and reads and writes end it with error 3 when they fail or the channel is closed.
 
-// Opens for reading an existing file (readFlag not 0) or creates the file anew for writing, held without
-// sharing in both cases. 1 on success, 0 when the file cannot be opened or created.
+// Opens for reading an existing file (readFlag not 0), shared with other readers only, or creates the file
+// anew for writing, held alone. 1 on success, 0 when the file cannot be opened or created.
 RtNumber OpenFileChannel(RtNumber channel, const RtString& fileName, RtNumber readFlag);
 void CloseFileChannel(RtNumber channel);
 // 1 when the reads have consumed the size the file had at opening; also 1 for a channel outside 0..7.

@@ -12,24 +12,32 @@ namespace {
 
 constexpr int64_t kCopyBlockSize = 4096;
 
-platform::File OpenUnshared(const char* name) {
+platform::File OpenForReading(const char* name) {
     return platform::File::Open(name, {.access = platform::FileAccess::Read,
                                        .disposition = platform::FileDisposition::OpenExisting,
                                        .sharing = platform::FileSharing::None});
 }
 
+// Whether a writer could have the file to itself now: no other open, reading or writing, holds it.
+bool CanBeWritten(const char* name) {
+    return platform::File::Open(name, {.access = platform::FileAccess::ReadWrite,
+                                       .disposition = platform::FileDisposition::OpenExisting,
+                                       .sharing = platform::FileSharing::None})
+        .IsOpen();
+}
+
 }  // namespace
 
-RtNumber DoesFileExist(const RtString& name) { return OpenUnshared(name.CStr()).IsOpen() ? 1 : 0; }
+RtNumber DoesFileExist(const RtString& name) { return OpenForReading(name.CStr()).IsOpen() ? 1 : 0; }
 
 RtNumber DeleteFile(const RtString& name) { return platform::DeleteFile(name.CStr()) ? 1 : 0; }
 
 void CopyFile(const RtString& source, const RtString& destination) {
-    platform::File in = OpenUnshared(source.CStr());
+    platform::File in = OpenForReading(source.CStr());
     if (!in.IsOpen()) return;
-    // A destination held without sharing (the source itself among them) is left alone, as creating it
+    // A destination another open holds (the source itself among them) is left alone, as creating it
     // would fail.
-    if (platform::FileExists(destination.CStr()) && !OpenUnshared(destination.CStr()).IsOpen()) return;
+    if (platform::FileExists(destination.CStr()) && !CanBeWritten(destination.CStr())) return;
     platform::FileReplacement out(destination.CStr());
     if (!out.IsOpen()) return;
     char block[kCopyBlockSize];

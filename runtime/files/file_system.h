@@ -6,7 +6,7 @@
 #include "lang/rt_array.h"
 #include "lang/rt_string.h"
 
-// 1 when the file can be opened for reading; a file another open holds without sharing counts as absent.
+// 1 when the file can be opened for reading; a file a writer holds counts as absent, one being read does not.
 RtNumber DoesFileExist(const RtString& name);
 // Non-zero when the file was deleted.
 RtNumber DeleteFile(const RtString& name);

@@ -1,12 +1,15 @@
 #include "files/ini_document.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
+#include "base/error_state.h"
 #include "files/ascii_case.h"
 #include "files/line_reader.h"
 #include "files/media_lookup.h"
 #include "platform/file_replacement.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -25,20 +28,47 @@ size_t NameEnd(std::string_view line, size_t at) {
     return at;
 }
 
+// A key line: the key runs up to a blank or "=", blanks may stand around the "=", and the value is the rest
+// of the line less its trailing control characters. False when the line makes no entry.
+bool SplitKeyLine(std::string_view line, size_t at, std::string_view& key, std::string_view& value) {
+    const size_t keyEnd = NameEnd(line, at);
+    if (keyEnd == line.size()) return false;
+    key = line.substr(at, keyEnd - at);
+    const size_t equals = SkipBlanks(line, keyEnd);
+    if (equals == line.size() || line[equals] != '=') return false;
+    const size_t valueStart = SkipBlanks(line, equals + 1);
+    if (valueStart == line.size()) return false;
+    value = line.substr(valueStart);
+    // Trailing control characters go (a CR of a file that ended without LF, say). Bytes 128..255 are text
+    // in the 8-bit character set and stay, so a value ending in an accented letter reads back whole.
+    while (!value.empty() && static_cast<unsigned char>(value.back()) <= 31) value.remove_suffix(1);
+    return true;
+}
+
 // Entries are collected until the next section line or the end of the file and only then stored as a
 // section, so a section line with nothing under it leaves no section.
 class IniReader {
   public:
     explicit IniReader(IniDocument& document) : document_(document) {}
 
-    void Line(std::string_view line) {
+    // `rest`: the line is the rest of one the reader's budget cut. `whole`: the file's whole line when
+    // this one is the first part of a cut line, else empty.
+    void Line(std::string_view line, bool rest, std::string_view whole) {
         size_t at = SkipBlanks(line, 0);
         if (at < line.size() && line[at] == ';') return;
         if (at < line.size() && line[at] == '[') {
             SectionLine(line, at + 1);
-        } else {
-            KeyLine(line, at);
+            return;
         }
+        std::string_view key, value;
+        if (!SplitKeyLine(line, at, key, value)) return;
+        IniEntry entry{std::string(key), std::string(value), {}, static_cast<uint8_t>(rest ? 1 : 0)};
+        std::string_view wholeKey, wholeValue;
+        if (!whole.empty() && SplitKeyLine(whole, SkipBlanks(whole, 0), wholeKey, wholeValue) &&
+            wholeKey == key && wholeValue != value) {
+            entry.wholeValue = wholeValue;
+        }
+        pending_.push_back(std::move(entry));
     }
 
     void StorePending() {
@@ -57,39 +87,49 @@ class IniReader {
         if (!name.empty()) sectionName_ = name;
     }
 
-    void KeyLine(std::string_view line, size_t at) {
-        const size_t keyEnd = NameEnd(line, at);
-        if (keyEnd == line.size()) return;
-        const std::string_view key = line.substr(at, keyEnd - at);
-        const size_t equals = SkipBlanks(line, keyEnd);
-        if (equals == line.size() || line[equals] != '=') return;
-        const size_t valueStart = SkipBlanks(line, equals + 1);
-        if (valueStart == line.size()) return;
-        std::string_view value = line.substr(valueStart);
-        // Trailing control characters go (a CR of a file that ended without LF, say). Bytes 128..255 are
-        // text in the 8-bit character set and stay, so a value ending in an accented letter reads back whole.
-        while (!value.empty() && static_cast<unsigned char>(value.back()) <= 31) value.remove_suffix(1);
-        pending_.push_back({std::string(key), std::string(value)});
-    }
-
     IniDocument& document_;
     std::string sectionName_;  // entries before the first section line belong to the section ""
     std::vector<IniEntry> pending_;
 };
 
+// The file's line that starts at `start`, without its line end, up to its first zero byte as the reader's
+// text stops there.
+std::string_view WholeLine(std::string_view bytes, size_t start) {
+    std::string_view line = bytes.substr(start);
+    const size_t feed = line.find('\n');
+    if (feed != std::string_view::npos) {
+        line = line.substr(0, feed);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+    }
+    return line.substr(0, line.find('\0'));
+}
+
+// A settings file is read whole; a larger one is refused as unreadable, and so never written over.
+constexpr int64_t kIniBytesAtMost = int64_t{64} << 20;
+
 }  // namespace
 
-void ParseIniLines(IniDocument& document, platform::File& file) {
+void ParseIniText(IniDocument& document, std::string_view bytes) {
     IniReader reader(document);
+    TextBytes source{bytes};
     std::string line;
     int64_t consumed = 0;
-    while (ReadTextLine(file, line, consumed)) reader.Line(line);
+    bool rest = false;
+    for (;;) {
+        const auto start = static_cast<size_t>(source.at);
+        if (!ReadTextLine(source, line, consumed)) break;
+        // The budget used up before a line feed: the next lines the reader gives are the rest of this one.
+        const size_t end = start + static_cast<size_t>(consumed);
+        const bool cut = consumed == kLineReadBudget && end <= bytes.size() && bytes[end - 1] != '\n';
+        reader.Line(line, rest, cut && !rest ? WholeLine(bytes, start) : std::string_view());
+        rest = cut;
+    }
     reader.StorePending();
 }
 
 void ParseIniFile(IniDocument& document, std::string_view name) {
     document.changed = 0;
-    document.fileName.clear();
+    document.unreadable = 0;
     document.sections.clear();
 
     // The file is read where the lookup finds it and written back under the name the game gave: a copy
@@ -97,12 +137,21 @@ void ParseIniFile(IniDocument& document, std::string_view name) {
     document.fileName = std::string(name);
     std::string path(name);
     std::string resolved;
-    if (ResolveMediaFile(mediaLookup, path.c_str(), resolved)) path = resolved;
-
-    platform::File file = platform::File::Open(path, {.access = platform::FileAccess::Read,
-                                                      .disposition = platform::FileDisposition::OpenExisting,
-                                                      .sharing = platform::FileSharing::None});
-    if (file.IsOpen()) ParseIniLines(document, file);
+    const bool found = ResolveMediaFile(mediaLookup, path.c_str(), resolved);
+    if (!found && platform::NothingAt(path)) return;  // missing: the first write makes the file
+    if (found) {
+        // The archive's copy stands in for a file of the player's that could not be opened: the game reads
+        // the copy, but the player's file is not replaced by it.
+        if (resolved != path && !platform::NothingAt(path)) document.unreadable = 1;
+        path = resolved;
+    }
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes, kIniBytesAtMost)) {
+        document.unreadable = 1;
+        RecordError(kErrorFile);
+        return;
+    }
+    ParseIniText(document, bytes);
 }
 
 const IniSection* FindIniSection(const IniDocument& document, std::string_view name) {
@@ -160,6 +209,8 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
         entries.push_back({std::string(key), std::string(value)});
     } else if (!value.empty()) {
         found->value = value;
+        found->wholeValue.clear();  // the game's value replaces the whole one
+        found->restOfLine = 0;      // set by the game, the entry is one of its own now
     } else {
         RemoveByMovingLast(entries, found);
     }
@@ -167,14 +218,21 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
 
 namespace {
 
+// Entries read from the rest of a cut line are part of that line, which goes back whole; a section that
+// holds nothing else is not written either.
 void AppendSection(std::string& text, const IniSection& section) {
+    const bool onlyRests =
+        !section.entries.empty() && std::all_of(section.entries.begin(), section.entries.end(),
+                                                [](const IniEntry& entry) { return entry.restOfLine; });
+    if (onlyRests) return;
     text += '[';
     text += section.name;
     text += "]\r\n";
     for (const IniEntry& entry : section.entries) {
+        if (entry.restOfLine) continue;
         text += entry.key;
         text += '=';
-        text += entry.value;
+        text += entry.wholeValue.empty() ? entry.value : entry.wholeValue;
         text += "\r\n";
     }
 }
@@ -196,6 +254,11 @@ std::string FormatIniText(const IniDocument& document) {
 
 bool WriteIniFile(IniDocument& document) {
     if (!document.changed || document.fileName.empty()) return false;
+    if (document.unreadable) {
+        std::fprintf(stderr, "the settings file \"%s\" could not be read, so it is not written over\n",
+                     document.fileName.c_str());
+        return false;
+    }
     if (!platform::ReplaceFileContents(document.fileName, FormatIniText(document))) return false;
     document.changed = 0;
     return true;

@@ -17,8 +17,8 @@ LineFileCache lineFileCache;
 namespace {
 
 constexpr int kLongestLine = kLineFileLineSize - 1;
-// The reader never looks further into a file than 256 lines of its whole budget each.
-constexpr int64_t kBytesReadAtMost = int64_t{kLineFileLines} * kLineReadBudget;
+// The whole file is kept for the write-back; a larger one is refused as unreadable (and left alone).
+constexpr int64_t kBytesKeptAtMost = int64_t{64} << 20;
 
 void StoreLine(LineFileCache& cache, int index, const char* text, size_t length) {
     length = std::min<size_t>(length, kLongestLine);
@@ -26,47 +26,79 @@ void StoreLine(LineFileCache& cache, int index, const char* text, size_t length)
     cache.lines[index][length] = '\0';
 }
 
+// Lines the game did not write go back as the file had them, line end included. Such a line that ends
+// without a line feed is either the file's last line, which gets one when the game added lines after it,
+// or the first part of a longer line, whose rest follows as the next line.
+std::string WriteBackText(const LineFileCache& cache) {
+    std::string text;
+    const std::string_view bytes = cache.fileBytes;
+    for (int index = 0; index <= cache.lastLine; ++index) {
+        if (index >= cache.linesRead || cache.written[index]) {
+            text += cache.lines[index];
+            text += "\r\n";
+            continue;
+        }
+        const std::string_view line = bytes.substr(cache.lineStart[index], cache.lineBytes[index]);
+        text += line;
+        if (index < cache.lastLine && !line.ends_with('\n') && line.size() < size_t{kLineReadBudget}) {
+            text += "\r\n";
+        }
+    }
+    if (cache.linesRead == kLineFileLines) {
+        const size_t rest = size_t{cache.lineStart[kLineFileLines - 1]} + cache.lineBytes[kLineFileLines - 1];
+        text += bytes.substr(rest);
+    }
+    return text;
+}
+
 // The new version replaces the file in one step, so a failed or interrupted write leaves the old one.
 void WriteBack(const LineFileCache& cache) {
     if (cache.fileName.empty() || !cache.changed) return;
-    std::string text;
-    for (int index = 0; index <= cache.lastLine; ++index) {
-        text += cache.lines[index];
-        text += "\r\n";
+    if (cache.unreadable) {
+        std::fprintf(stderr, "the line file \"%s\" could not be read, so it is not written over\n",
+                     cache.fileName.c_str());
+        return;
     }
-    if (!platform::ReplaceFileContents(cache.fileName, text)) {
+    if (!platform::ReplaceFileContents(cache.fileName, WriteBackText(cache))) {
         std::fprintf(stderr, "cannot write the line file \"%s\"; it is left as it was\n",
                      cache.fileName.c_str());
     }
 }
 
-// Lines above lastLine are empty already, so only those up to it need clearing.
+// Lines above lastLine are empty already, so only those up to it need clearing. The file's bytes keep
+// their room, so a level load allocates nothing once the first one has.
 void Empty(LineFileCache& cache) {
-    for (int index = 0; index <= cache.lastLine; ++index) cache.lines[index][0] = '\0';
+    for (int index = 0; index <= cache.lastLine; ++index) {
+        cache.lines[index][0] = '\0';
+        cache.written[index] = 0;
+    }
     cache.lastLine = 0;
     cache.changed = 0;
     cache.loaded = 0;
+    cache.unreadable = 0;
+    cache.fileBytes.clear();
+    cache.linesRead = 0;
     cache.fileName.clear();
 }
 
-// Reads the file whole in one call and splits it with the line reader's rules.
+// Reads the file whole in one call and splits it with the line reader's rules, noting where each line
+// lies in the bytes. False when the file cannot be opened or read, or is too large to keep whole.
 bool Load(LineFileCache& cache, const std::string& path) {
-    platform::File file = platform::File::Open(path, {.access = platform::FileAccess::Read,
-                                                      .disposition = platform::FileDisposition::OpenExisting,
-                                                      .sharing = platform::FileSharing::None});
-    if (!file.IsOpen()) return false;
-    static std::string bytes;  // kept between loads: a level load allocates nothing
-    bytes.resize(static_cast<size_t>(std::clamp<int64_t>(file.Size(), 0, kBytesReadAtMost)));
-    const int64_t got = file.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
-    if (got < 0) return false;
-    file.Close();
-
-    TextBytes source{std::string_view(bytes.data(), static_cast<size_t>(got))};
-    std::string line;
+    std::string& bytes = cache.fileBytes;
+    if (!platform::ReadWholeFile(path, bytes, kBytesKeptAtMost)) return false;
+    const auto size = static_cast<int64_t>(bytes.size());
+    TextBytes source{bytes};
+    static std::string line;  // keeps its room between loads
     int64_t consumed = 0;
-    for (int index = 0; index < kLineFileLines && ReadTextLine(source, line, consumed); ++index) {
+    for (int index = 0; index < kLineFileLines; ++index) {
+        const int64_t start = source.at;
+        if (!ReadTextLine(source, line, consumed)) break;
         StoreLine(cache, index, line.data(), line.size());
+        // The end of a last line without a line feed counts one byte past the end of the file.
+        cache.lineStart[index] = static_cast<uint32_t>(start);
+        cache.lineBytes[index] = static_cast<uint32_t>(std::min(consumed, size - start));
         cache.lastLine = index;
+        cache.linesRead = index + 1;
     }
     return true;
 }
@@ -75,14 +107,29 @@ bool Load(LineFileCache& cache, const std::string& path) {
 
 int SelectLineFile(const char* fileName) {
     LineFileCache& cache = lineFileCache;
-    if (fileName && cache.fileName == fileName && (cache.loaded || cache.changed)) return 0;
+    if (fileName && cache.fileName == fileName) {
+        // A name found missing stays missing until another is selected: the level loop asks for the same
+        // missing level hundreds of times a frame, and each lookup would search the media archive again.
+        if (cache.loaded || cache.changed) return 0;
+        return static_cast<int>(RecordError(kErrorFile));
+    }
     WriteBack(cache);
     Empty(cache);
     if (!fileName) return 0;
 
     cache.fileName = fileName;
     std::string path;
-    if (!ResolveMediaFile(mediaLookup, fileName, path) || !Load(cache, path)) {
+    if (!ResolveMediaFile(mediaLookup, fileName, path)) {
+        // Missing, the later write-back makes the file; but a file that is there and could not be
+        // opened (another program writing it, no permission) must survive the write-back.
+        cache.unreadable = platform::NothingAt(fileName) ? 0 : 1;
+        return static_cast<int>(RecordError(kErrorFile));
+    }
+    // A copy from the media archive when the player's own file under the name could not be opened: the
+    // game may read the copy, but the write-back must not replace the player's file with it.
+    if (path != fileName && !platform::NothingAt(fileName)) cache.unreadable = 1;
+    if (!Load(cache, path)) {
+        cache.unreadable = 1;
         return static_cast<int>(RecordError(kErrorFile));
     }
     cache.loaded = 1;
@@ -121,6 +168,7 @@ void PutFileLine(const char* fileName, RtInt index, const char* text) {
     SelectLineFile(fileName ? fileName : "");  // a missing file still becomes the cached one
     LineFileCache& cache = lineFileCache;
     StoreLine(cache, index, text, std::strlen(text));
+    cache.written[index] = 1;
     cache.lastLine = std::max(cache.lastLine, index);
     cache.changed = 1;
 }

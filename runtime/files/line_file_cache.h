@@ -17,15 +17,27 @@ struct LineFileCache {
     int32_t lastLine = 0;  // highest line index in use; every line above it is empty
     uint8_t changed = 0;   // lines were written since the file was loaded or written back
     uint8_t loaded = 0;    // the file was read from disk (or an archive), not merely named
+    // A file stands under the name that could not be read (whole): the player's file is never written
+    // over with what little the cache holds of it.
+    uint8_t unreadable = 0;
+
+    // What the game does not see is kept for the write-back: the file's bytes as read, where each line
+    // read from them lies (with its line end), and the bytes past the last line that fits the cache, so
+    // that every line the game did not write goes back byte for byte.
+    std::string fileBytes;
+    int32_t linesRead = 0;
+    uint32_t lineStart[kLineFileLines] = {};
+    uint32_t lineBytes[kLineFileLines] = {};
+    uint8_t written[kLineFileLines] = {};  // the game wrote the line: it goes back as the cache holds it
 };
 
 extern LineFileCache lineFileCache;
 
 // Makes the cache hold the named file: a changed cache is written back under its name first, then the
-// file is read. The same name again keeps the cache as it is, unless that file was missing and nothing
-// was written to it since, in which case it is looked for again. A null name only writes back and empties
+// file is read. The same name again keeps the cache as it is; a name found missing or unreadable is not
+// looked for again until another name was selected in between. A null name only writes back and empties
 // the cache (program exit). Returns 0, or 3 (also recorded as the error code) when the file cannot be
-// found or read; the name stays selected with no lines, so writes to it make a new file.
+// found or read; the name stays selected with no lines, so writes to a missing file make a new one.
 int SelectLineFile(const char* fileName);
 
 // Line `index` of the file without its trailing control characters (bytes 0..31; letters above 127

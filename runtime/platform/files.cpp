@@ -74,9 +74,10 @@ File File::Open(std::string_view path, const FileOpenOptions& options) {
         return File();
     }
 
-    // A file opened without sharing is held with an exclusive lock; a shared open takes a shared lock,
-    // so the two kinds exclude each other the way sharing modes do.
-    const int lock = options.sharing == FileSharing::None ? LOCK_EX : LOCK_SH;
+    // Readers take a shared lock, so they coexist with each other and keep writers out; a writer that
+    // shares with no one takes an exclusive lock, which refuses readers and writers alike.
+    const bool alone = options.access != FileAccess::Read && options.sharing == FileSharing::None;
+    const int lock = alone ? LOCK_EX : LOCK_SH;
     if (::flock(fd, lock | LOCK_NB) != 0) {
         ::close(fd);
         return File();
@@ -183,6 +184,28 @@ bool DeleteFile(std::string_view path) { return ::unlink(NativePath(path).c_str(
 bool FileExists(std::string_view path) {
     struct stat info {};
     return ::stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool NothingAt(std::string_view path) {
+    struct stat info {};
+    return ::stat(NativePath(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool ReadWholeFile(std::string_view path, std::string& bytes, int64_t most) {
+    bytes.clear();
+    File file = File::Open(path, {.access = FileAccess::Read,
+                                  .disposition = FileDisposition::OpenExisting,
+                                  .sharing = FileSharing::None});
+    const int64_t size = file.Size();
+    if (!file.IsOpen() || size < 0 || size > most) return false;
+    bytes.resize(static_cast<size_t>(size));
+    const int64_t got = file.Read(bytes.data(), size);
+    if (got < 0) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(got));  // a file cut short meanwhile is read as it now is
+    return true;
 }
 
 bool AppendToFile(std::string_view path, std::string_view bytes) {

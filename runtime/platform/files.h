@@ -17,8 +17,12 @@ enum class FileDisposition {
     CreateNew,     // create, fail when the file exists
 };
 
+// Whether others may read the file while this handle is open. Nobody may write alongside an open handle,
+// and readers never keep each other out: a reader holds a shared lock whatever it asks, so a second copy
+// of a game can read the media the first one is playing. Only a writer that shares with no one holds the
+// file alone, refusing every other open until it closes.
 enum class FileSharing {
-    None,  // exclusive: a second runtime open of the file fails while this one is held
+    None,  // a writer holds the file alone; a reader keeps writers out
     Read,  // others may read at the same time
 };
 
@@ -75,6 +79,13 @@ bool SetCurrentFolder(std::string_view path);
 std::string CurrentFolder();
 bool DeleteFile(std::string_view path);
 bool FileExists(std::string_view path);
+// True only when nothing at all stands under the path (it or a folder on the way is missing). A file that
+// cannot be read, a folder and a path that cannot be examined are all something.
+bool NothingAt(std::string_view path);
+
+// Reads a whole file into `bytes` (their room is reused). False, with `bytes` empty, when the file cannot
+// be opened or read, or holds more than `most` bytes.
+bool ReadWholeFile(std::string_view path, std::string& bytes, int64_t most);
 
 // Opens (creating when missing) for writing without sharing, appends `bytes` at the end and closes.
 // Returns false when the file cannot be opened or written.

@@ -199,24 +199,30 @@ TEST_F(FileChannels, FailedReadsAndWritesEndTheProgramWithAFileError) {
     SetShutdownRoutine(nullptr);
 }
 
-TEST_F(FileChannels, OpensHeldFilesNeitherForReadingNorForWriting) {
+// Channels reading a file share it with each other; a channel writing a file holds it alone.
+TEST_F(FileChannels, ReadersShareAFileAndAWriterHoldsItAlone) {
     const std::string path = MakeFile("held", "keep me");
     EXPECT_EQ(OpenFileChannel(0, Path("missing").c_str(), 1), 0);
     EXPECT_FALSE(fileChannels[0].handle.IsOpen());
     EXPECT_EQ(OpenFileChannel(0, Path("no-such-folder/out").c_str(), 0), 0);
 
     ASSERT_EQ(OpenFileChannel(0, path.c_str(), 1), 1);
-    EXPECT_EQ(OpenFileChannel(1, path.c_str(), 1), 0);
-    // The refused create must not have emptied the file the other channel holds.
+    EXPECT_EQ(OpenFileChannel(1, path.c_str(), 1), 1) << "a second reader";
+    EXPECT_EQ(GetFileLength(path.c_str()), 7);
+    // The refused create must not have emptied the file the readers hold.
     EXPECT_EQ(OpenFileChannel(2, path.c_str(), 0), 0);
     EXPECT_EQ(Read("held"), "keep me");
-    EXPECT_EQ(GetFileLength(path.c_str()), 0) << "a file held without sharing cannot be opened";
 
-    // Opening the channel again lets go of the file it held.
+    // Opening the channels again lets go of the file they held; then a writer has it alone.
     ASSERT_EQ(OpenFileChannel(0, MakeFile("other", "").c_str(), 1), 1);
-    EXPECT_EQ(GetFileLength(path.c_str()), 7);
+    CloseFileChannel(1);
+    ASSERT_EQ(OpenFileChannel(2, path.c_str(), 0), 1);
+    EXPECT_EQ(OpenFileChannel(1, path.c_str(), 1), 0);
+    EXPECT_EQ(GetFileLength(path.c_str()), 0) << "a file being written cannot be opened";
+    CloseFileChannel(2);
     EXPECT_EQ(GetFileLength(Path("missing").c_str()), 0);
     // Either separator names the same file.
+    MakeFile("held", "keep me");
     ASSERT_EQ(OpenFileChannel(1, (Path("") + "\\held").c_str(), 1), 1);
     EXPECT_EQ(fileChannels[1].size, 7u);
 }

@@ -117,7 +117,7 @@ TEST(FileSystem, CopyFileThatCannotCopyChangesNothing) {
     CopyFile(source.c_str(), source.c_str());
     EXPECT_EQ(folder.Read("source"), "source text") << "a file copied onto itself stays whole";
 
-    // A destination another open holds without sharing is left alone.
+    // A destination another open holds, even one only reading it, is left alone.
     WriteText(folder.Path() + "/held", "held text");
     {
         platform::File held =
@@ -154,8 +154,14 @@ TEST(FileSystem, ExistenceAndDeletion) {
     EXPECT_EQ(DoesFileExist(folder.Path().c_str()), 0) << "a folder is no file";
     EXPECT_EQ(DoesFileExist(""), 0);
     {
-        platform::File held = platform::File::Open(file, {.sharing = platform::FileSharing::None});
-        EXPECT_EQ(DoesFileExist(file.c_str()), 0) << "a file held without sharing counts as absent";
+        platform::File reader = platform::File::Open(file, {.sharing = platform::FileSharing::None});
+        EXPECT_EQ(DoesFileExist(file.c_str()), 1) << "a file another reader holds is there";
+    }
+    {
+        platform::File writer = platform::File::Open(
+            file, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
+        ASSERT_TRUE(writer.IsOpen());
+        EXPECT_EQ(DoesFileExist(file.c_str()), 0) << "a file a writer holds counts as absent";
     }
     EXPECT_NE(DeleteFile(file.c_str()), 0);
     EXPECT_EQ(DoesFileExist(file.c_str()), 0);

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "base/end_program.h"
+#include "base/error_state.h"
 #include "core/startup.h"
 #include "files/ini_commands.h"
 #include "files/ini_document.h"
+#include "platform/files.h"
 #include "support/child_process.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
@@ -170,6 +172,59 @@ TEST(IniCommands, WritesBackOnTheNextOpenOnlyWhenChanged) {
     PutIniValue("Sound", "", "");
     OpenIniFile(first.c_str());
     EXPECT_EQ(folder.Read("second.ini"), "");
+    iniDocument = IniDocument();
+}
+
+// A line longer than the reader's budget is read in parts: the game sees the value cut and the rest as an
+// entry of its own, but the write-back gives the line back whole and makes no entry of the rest.
+TEST(IniCommands, WriteBackKeepsLongValuesWhole) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    const std::string longValue = std::string(1500, 'a') + "=b" + std::string(498, 'c');
+    const std::string rest = std::string(481, 'a');  // what the reader leaves after "long=" and 1019 letters
+    WriteText(path, "[S]\r\nlong=" + longValue + "\r\nshort=1\r\n");
+    const struct {
+        const char* what;
+        std::string key, value;
+        std::string after;
+    } cases[] = {
+        {"another key set", "short", "2", "[S]\r\nlong=" + longValue + "\r\nshort=2\r\n"},
+        {"the long key set", "long", "new", "[S]\r\nlong=new\r\nshort=1\r\n"},
+        {"the rest set", rest, "d", "[S]\r\nlong=" + longValue + "\r\n" + rest + "=d\r\nshort=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        OpenIniFile(path.c_str());
+        EXPECT_EQ(std::string(GetIniValue("S", "long").CStr()), std::string(1019, 'a')) << c.what;
+        EXPECT_EQ(std::string(GetIniValue("S", rest.c_str()).CStr()), "b" + std::string(498, 'c')) << c.what;
+        PutIniValue("S", c.key.c_str(), c.value.c_str());
+        OpenIniFile((folder.Path() + "/other.ini").c_str());
+        EXPECT_EQ(folder.Read("game.ini"), c.after) << c.what;
+        WriteText(path, "[S]\r\nlong=" + longValue + "\r\nshort=1\r\n");
+    }
+    iniDocument = IniDocument();
+}
+
+// A settings file that is there but cannot be read (a writer holds it) reads as empty with error 3, and
+// the changes the game makes to it never replace the player's file. A missing file reports nothing.
+TEST(IniCommands, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    const std::string original = "[Scores]\r\nbest=900\r\n";
+    WriteText(path, original);
+    {
+        platform::File writer = platform::File::Open(
+            path, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
+        ASSERT_TRUE(writer.IsOpen());
+        errorState.errorCode = 0;
+        OpenIniFile(path.c_str());
+        EXPECT_EQ(errorState.errorCode, 3);
+        EXPECT_STREQ(GetIniValue("Scores", "best").CStr(), "NO_DATA");
+        PutIniValue("Sound", "Volume", "7");
+    }
+    errorState.errorCode = 0;
+    OpenIniFile((folder.Path() + "/missing.ini").c_str());
+    EXPECT_EQ(folder.Read("game.ini"), original);
+    EXPECT_EQ(errorState.errorCode, 0) << "a missing file is no failure";
     iniDocument = IniDocument();
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "base/error_state.h"
 #include "core/startup.h"
 #include "files/data_line_commands.h"
+#include "platform/files.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -67,7 +69,9 @@ TEST_F(LineFiles, ReadsLinesWithoutTheirTrailingControlCharacters) {
     }
 }
 
-TEST_F(LineFiles, AMissingFileReadsAsNoFileEachTimeUntilItExists) {
+// The level loop asks for a missing level hundreds of times a frame: the name is looked for once, and
+// again only once another name was selected in between.
+TEST_F(LineFiles, AMissingFileIsLookedForOncePerSelection) {
     const std::string path = Path("level9");
     for (int attempt = 0; attempt < 2; ++attempt) {
         errorState.errorCode = 0;
@@ -75,9 +79,10 @@ TEST_F(LineFiles, AMissingFileReadsAsNoFileEachTimeUntilItExists) {
         EXPECT_EQ(errorState.errorCode, 3);
         EXPECT_EQ(LineNumber(path, 0), 0);
     }
-    EXPECT_STREQ(LineText("", 0).CStr(), "NO_FILE");
     MakeFile("level9", "5\n");
-    EXPECT_EQ(LineNumber(path, 0), 5);
+    EXPECT_STREQ(LineText(path, 0).CStr(), "NO_FILE") << "the name is not looked for again";
+    EXPECT_STREQ(LineText("", 0).CStr(), "NO_FILE");
+    EXPECT_EQ(LineNumber(path, 0), 5) << "selected anew, the file that appeared is found";
 }
 
 TEST_F(LineFiles, CachesTheSelectedFileAndReloadsItWhenSelectedAgain) {
@@ -144,6 +149,67 @@ TEST_F(LineFiles, LinesBeyondTheCacheAreNotRead) {
     EXPECT_EQ(std::string(LineText(longLines, 0).CStr()), std::string(1023, 'y'));
     EXPECT_EQ(std::string(LineText(longLines, 1).CStr()), std::string(476, 'y'));
     EXPECT_STREQ(LineText(longLines, 2).CStr(), "z");
+}
+
+// What the game cannot see (lines past 256, the rest of a long line, a byte after a zero, the file's own
+// line ends) goes back unchanged; only the lines the game wrote are new.
+TEST_F(LineFiles, TheWriteBackKeepsEveryLineTheGameDidNotWrite) {
+    std::string lines300;
+    for (int i = 0; i < 300; ++i) lines300 += std::to_string(i) + "\n";
+    std::string lines300Changed = lines300;
+    lines300Changed.replace(lines300.find("3\n"), 2, "three\r\n");
+    const std::string y1024(1024, 'y');
+    const struct {
+        const char* what;
+        std::string before;
+        int line;
+        const char* text;
+        std::string after;
+    } cases[] = {
+        {"300 lines", lines300, 3, "three", lines300Changed},
+        {"the line after a long one", std::string(2000, 'y') + "\r\nz\n", 2, "w",
+         std::string(2000, 'y') + "\r\nw\r\n"},
+        // The rest of the long line is read as line 1: written, it follows the part the game did not write,
+        // so reading the file again gives both lines as the game had them.
+        {"the rest of a long line", y1024 + "tail\nz\n", 1, "w", y1024 + "w\r\nz\n"},
+        {"a zero byte and mixed line ends", std::string("a\0b\r\nc\nd\r\n", 11), 1, "x",
+         std::string("a\0b\r\nx\r\nd\r\n", 12)},
+        {"a line added after a last line without a line feed", "a\r\nb", 3, "w", "a\r\nb\r\n\r\nw\r\n"},
+        {"a line added after a last line of the reader's whole budget", y1024, 1, "w", y1024 + "w\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = MakeFile("data", c.before);
+        const std::string seenBefore = LineText(path, 255).CStr();
+        WriteDataLineText(path.c_str(), c.line, c.text);
+        SelectLineFile(nullptr);
+        EXPECT_EQ(Read("data"), c.after) << c.what;
+        EXPECT_STREQ(LineText(path, c.line).CStr(), c.text) << c.what;
+        EXPECT_EQ(LineText(path, 255).CStr(), seenBefore) << c.what;
+        SelectLineFile(nullptr);
+    }
+}
+
+// A file that is there but cannot be read (a writer holds it, or it is a folder) reads as missing, and
+// what the game writes to it never replaces it.
+TEST_F(LineFiles, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    const std::string scores = MakeFile("scores", "900\r\n800\r\n");
+    std::filesystem::create_directory(Path("folder"));
+    for (const std::string& path : {scores, Path("folder")}) {
+        {
+            platform::File writer = platform::File::Open(
+                scores, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
+            ASSERT_TRUE(writer.IsOpen());
+            errorState.errorCode = 0;
+            EXPECT_STREQ(LineText(path, 0).CStr(), "NO_FILE") << path;
+            EXPECT_EQ(errorState.errorCode, 3) << path;
+            WriteDataLineNumber(path.c_str(), 0, 1000);
+            EXPECT_EQ(LineNumber(path, 0), 1000) << "the game reads what it wrote";
+        }
+        LineNumber(Path("other"), 0);  // the write-back would come here
+        EXPECT_EQ(Read("scores"), "900\r\n800\r\n") << path;
+        EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+    }
+    EXPECT_EQ(LineNumber(scores, 1), 800) << "readable again, the file is read as it was";
 }
 
 TEST_F(LineFiles, TheEndPathWritesTheChangedFileBack) {

@@ -13,6 +13,7 @@
 #include "archive_fixture.h"
 #include "media_lookup_fixture.h"
 #include "platform/files.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -38,10 +39,24 @@ TEST_F(MediaLookupTest, NamesOnDiskResolveUnchanged) {
     }
 }
 
+// A second copy of a game finds the music the first one is playing: reading does not hold a file alone.
+TEST_F(MediaLookupTest, AFileAnotherReaderHoldsIsFound) {
+    const std::string path = Put("disk/music.ogg", "notes");
+    platform::File playing = platform::File::Open(path, {.sharing = platform::FileSharing::Read});
+    ASSERT_TRUE(playing.IsOpen());
+    const int status = InChild([&] {
+        std::string resolved;
+        _exit(ResolveMediaFile(&context, path.c_str(), resolved) && resolved == path ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(MediaLookupTest, AFileHeldWithoutSharingCountsAsMissing) {
     const std::string path = Put("disk/ball.png", "on disk");
     UseArchive(StandardArchive());
-    platform::File held = platform::File::Open(path, {.sharing = platform::FileSharing::None});
+    platform::File held = platform::File::Open(
+        path, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
     ASSERT_TRUE(held.IsOpen());
     std::string resolved;
     ASSERT_TRUE(ResolveMediaFile(&context, path.c_str(), resolved));
