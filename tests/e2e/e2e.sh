@@ -436,8 +436,10 @@ case $case_name in
             fail "the copy with the focus is titled \"$(xdotool getwindowname "$first")\""
         # The focus moved on: the other one pauses, this one runs again.
         xdotool windowfocus --sync "$second" 2>/dev/null || fail "could not give the second copy the focus"
-        for _ in $(seq 1 20); do
-            [[ $(xdotool getwindowname "$first") == "Zephyrine <pause>" ]] && break
+        # A paused copy looks at its window only every 100 ms.
+        for _ in $(seq 1 30); do
+            [[ $(xdotool getwindowname "$first") == "Zephyrine <pause>" &&
+               $(xdotool getwindowname "$second") == "Zephyrine" ]] && break
             sleep 0.1
         done
         [[ $(xdotool getwindowname "$first") == "Zephyrine <pause>" ]] || fail "the first copy did not pause"
