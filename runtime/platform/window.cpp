@@ -111,8 +111,12 @@ bool TakeMessage(WindowHandle window, WindowMessage& message) {
     return true;
 }
 
+// A window that cannot take a new border without an endless wait keeps the one it has.
 void ApplyStyle(SDL_Window* sdl, WindowStyle style) {
-    SDL_SetWindowBordered(sdl, style == WindowStyle::Popup ? SDL_FALSE : SDL_TRUE);
+    const bool bordered = style != WindowStyle::Popup;
+    const bool hasBorder = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) == 0;
+    if (bordered == hasBorder || detail::BorderChangeWouldWait(sdl)) return;
+    SDL_SetWindowBordered(sdl, bordered ? SDL_TRUE : SDL_FALSE);
 }
 
 // Drivers that put the window on a screen someone sees. Left to itself SDL falls back to its offscreen

@@ -69,6 +69,14 @@ bool MapWindowWithin(SDL_Window* sdl) {
     return false;
 }
 
+bool BorderChangeWouldWait(SDL_Window* sdl) {
+    Display* display = nullptr;
+    Window window = 0;
+    if ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN) || !XWindowOf(sdl, display, window)) return false;
+    XWindowAttributes attributes{};
+    return !XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable;
+}
+
 void ForgetWindowMapping(SDL_Window* sdl) {
     Display* display = nullptr;
     Window window = 0;

@@ -14,6 +14,11 @@ constexpr int kWindowManagerWaitMs = 300;
 // once. True when the window is mapped, and always for drivers that map without a window manager.
 bool MapWindowWithin(SDL_Window* sdl);
 
+// SDL waits without a limit for a shown window to be viewable after a change of its border. A window
+// mapped into a frame the window manager keeps unmapped (another desktop, a manager that never shows it)
+// never is, so such a change must not be asked for.
+bool BorderChangeWouldWait(SDL_Window* sdl);
+
 // Forgets the state kept for a window that is being destroyed.
 void ForgetWindowMapping(SDL_Window* sdl);
 

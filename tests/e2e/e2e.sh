@@ -68,6 +68,17 @@ stop_own_display() {
     own_xvfb=""
 }
 
+# Moves to an X display of our own whose window manager shows no window (x-silent-window-manager, given
+# the arguments); sets wm.
+own_silent_window_manager() {
+    start_own_display
+    export DISPLAY=$own_display
+    "$silent_window_manager" "$@" >"$work/wm" 2>&1 &
+    wm=$!
+    for _ in $(seq 1 50); do grep -q '^holding$' "$work/wm" && break; sleep 0.1; done
+    grep -q '^holding$' "$work/wm" || fail "the silent window manager did not start: $(cat "$work/wm")"
+}
+
 # Moves to an X display of our own whose keyboard has a German layout by default, leaving the shared
 # display's layout alone. The layout comes from a private copy of the keyboard files in which the default
 # (US) symbols are the German ones: the server compiles its default keymap from them.
@@ -455,12 +466,7 @@ case $case_name in
     silent_window_manager)
         # A window manager that never answers a map request: each show is given up after a short wait,
         # the game starts and runs, and a termination request still ends it through the end path.
-        start_own_display
-        export DISPLAY=$own_display
-        "$silent_window_manager" >"$work/wm" 2>&1 &
-        wm=$!
-        for _ in $(seq 1 50); do grep -q '^holding$' "$work/wm" && break; sleep 0.1; done
-        grep -q '^holding$' "$work/wm" || fail "the silent window manager did not start: $(cat "$work/wm")"
+        own_silent_window_manager
         "$game" >"$work/out" 2>"$work/err" &
         pid=$!
         wait_line "Init OK" || fail "the game did not start within 5 seconds"
@@ -468,6 +474,19 @@ case $case_name in
         kill -0 "$pid" 2>/dev/null || fail "the game did not keep running"
         kill -TERM "$pid"
         expect_end 0 0 -1 364
+        kill "$wm" 2>/dev/null
+        ;;
+    window_never_viewable)
+        # The window is mapped but never viewable, as on another desktop: switching to full screen and
+        # back (each a change of the window's border) still comes to an end.
+        own_silent_window_manager frames
+        "$screen_mode" 1024 768 1 800 600 0 >"$work/out" 2>"$work/err" &
+        pid=$!
+        for _ in $(seq 1 100); do [[ $(grep -c '^mode' "$work/out") -ge 2 ]] && break; sleep 0.1; done
+        [[ "$(grep '^mode' "$work/out" | tr '\n' ,)" == "mode 1024 768,mode 800 600," ]] ||
+            fail "modes: $(grep '^mode' "$work/out" | tr '\n' ,)"
+        kill -TERM "$pid"
+        expect_clean_end
         kill "$wm" 2>/dev/null
         ;;
     *)
