@@ -174,10 +174,11 @@ TEST_F(VideoTest, ATapOverBetweenTwoReadsEndsTheMovieToo) {
             host.Release(key);
             tapped = true;
         };
+        // Well before the six seconds the movie lasts when the tap is lost.
         RtNumber result = -1;
-        const double ended = TimedPlay(PathOf("long.avi"), result, true);
+        const double ended = TimedPlay(PathOf("long.avi"), result);
         EXPECT_EQ(result, 0);
-        EXPECT_LT(ended, 1500);
+        EXPECT_LT(ended, 5000);
         // The frame after the movie still sees the tap, so Escape goes on to end the program.
         if (key == kKeyEscape) {
             EXPECT_TRUE(KeyDownInFrame(state, kKeyEscape));

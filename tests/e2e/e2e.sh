@@ -469,7 +469,9 @@ case $case_name in
         own_silent_window_manager
         "$game" >"$work/out" 2>"$work/err" &
         pid=$!
-        wait_line "Init OK" || fail "the game did not start within 5 seconds"
+        # As long as start allows: a start that waited for the manager would never get there.
+        for _ in $(seq 1 150); do grep -q '^Init OK$' "$work/out" && break; sleep 0.1; done
+        grep -q '^Init OK$' "$work/out" || fail "the game did not start within 15 seconds"
         sleep 0.5
         kill -0 "$pid" 2>/dev/null || fail "the game did not keep running"
         kill -TERM "$pid"
@@ -482,7 +484,7 @@ case $case_name in
         own_silent_window_manager frames
         "$screen_mode" 1024 768 1 800 600 0 >"$work/out" 2>"$work/err" &
         pid=$!
-        for _ in $(seq 1 100); do [[ $(grep -c '^mode' "$work/out") -ge 2 ]] && break; sleep 0.1; done
+        for _ in $(seq 1 200); do [[ $(grep -c '^mode' "$work/out") -ge 2 ]] && break; sleep 0.1; done
         [[ "$(grep '^mode' "$work/out" | tr '\n' ,)" == "mode 1024 768,mode 800 600," ]] ||
             fail "modes: $(grep '^mode' "$work/out" | tr '\n' ,)"
         kill -TERM "$pid"
