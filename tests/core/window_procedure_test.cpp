@@ -34,9 +34,9 @@ TEST(WindowProcedure, FocusPausesUnlessADebugBuildServesADebugger) {
         {0, 0, 1, 3, 1, 1},           // other states change nothing
         {1, 0, 1, 0, 0, 1},           // a debug build without a debugger pauses like any program
         {1, 0, 1, 1, 1, 0},
-        {1, 1, 1, 0, 0, 0},           // with one attached it keeps running: each stop takes the focus
-        {0, 1, 1, 0, 0, 1},           // a release build pauses, debugger or not
-        {0, 0, 0, 0, 0, 0},           // auto-pause switched off
+        {1, 1, 1, 0, 0, 0},  // with one attached it keeps running: each stop takes the focus
+        {0, 1, 1, 0, 0, 1},  // a release build pauses, debugger or not
+        {0, 0, 0, 0, 0, 0},  // auto-pause switched off
         {1, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -45,8 +45,8 @@ TEST(WindowProcedure, FocusPausesUnlessADebugBuildServesADebugger) {
         autoPause = c.autoPauseOn;
         pauseFlag = c.pauseBefore;
         EXPECT_EQ(Send(kMessageActivate, c.wParam), 0);
-        EXPECT_EQ(pauseFlag, c.pauseAfter) << "debug " << c.debugMode << " debugger " << c.debugger << " auto "
-                                           << int(c.autoPauseOn) << " wParam " << c.wParam;
+        EXPECT_EQ(pauseFlag, c.pauseAfter) << "debug " << c.debugMode << " debugger " << c.debugger
+                                           << " auto " << int(c.autoPauseOn) << " wParam " << c.wParam;
     }
     projectSettings = {};
     platform::RefreshDebuggerPresent();

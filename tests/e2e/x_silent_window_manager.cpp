@@ -21,8 +21,8 @@ void AnnounceManager(Display* display, Window root) {
     const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const char text[] = "silent";
-    XChangeProperty(display, check, name, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(text),
-                    sizeof text - 1);
+    XChangeProperty(display, check, name, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), sizeof text - 1);
 }
 
 }  // namespace
@@ -47,15 +47,16 @@ int main(int argc, char** argv) {
         if (event.type == ConfigureRequest) {
             // Sizes and places are granted as asked; only showing is withheld.
             const XConfigureRequestEvent& request = event.xconfigurerequest;
-            XWindowChanges changes{request.x,     request.y,      request.width, request.height,
-                                   request.border_width, request.above, request.detail};
+            XWindowChanges changes{
+                request.x,     request.y,     request.width, request.height, request.border_width,
+                request.above, request.detail};
             XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask), &changes);
         } else if (event.type == MapRequest && frames) {
             const Window client = event.xmaprequest.window;
             XWindowAttributes attributes{};
             if (!XGetWindowAttributes(display, client, &attributes)) continue;
-            const Window frame = XCreateSimpleWindow(display, root, attributes.x, attributes.y, attributes.width,
-                                                     attributes.height, 0, 0, 0);
+            const Window frame = XCreateSimpleWindow(display, root, attributes.x, attributes.y,
+                                                     attributes.width, attributes.height, 0, 0, 0);
             XReparentWindow(display, client, frame, 0, 0);
             XMapWindow(display, client);
         }
