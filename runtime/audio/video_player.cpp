@@ -31,7 +31,14 @@ constexpr double kLongestPictureGapMs = 1000;
 // still sees the press, so where Escape ends the program it then does.
 bool EscapeDown() { return KeyIsDown(*input, kKeyEscape); }
 
-bool PlayerPressed() { return input && (AnyCharTyped(*input) || EscapeDown() || AnyMouseButtonDown(*input)); }
+bool PlayerPressed() {
+    if (!input) return false;
+    // Escape first: the typed-character scan uses up the presses of keys that type nothing, and a tap
+    // over between two reads would be lost there.
+    ReadKeyboard(*input);
+    if (EscapeDown()) return true;
+    return AnyCharTyped(*input) || AnyMouseButtonDown(*input);
+}
 
 // The key or click that started the movie must not end it at once.
 void WaitForRelease(VavaDARazuruvo& renderer) {

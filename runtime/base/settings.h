@@ -9,7 +9,9 @@ struct ProjectSettings {
     int32_t fullScreen = 0;
     int32_t frameRate = 60;
     int32_t multisampleSamples = 0;
-    int32_t debugMode = 1;  // no pause on focus loss, window raised every frame, end report in the log
+    // End report in the log; while a debugger is attached, no pause on focus loss and the window raised
+    // every frame.
+    int32_t debugMode = 1;
     int32_t hideMousePointer = 1;
     // The picture file of the window's icon, found like every media file; none leaves the desktop's own.
     const char* windowIcon = nullptr;

@@ -2,7 +2,7 @@
 
 #include "base/end_program.h"
 #include "base/error_state.h"
-#include "base/settings.h"
+#include "core/main_window.h"
 #include "core/window_commands.h"
 #include "gfx2d/renderer.h"
 #include "gfx3d/rodazoro3r.h"
@@ -11,7 +11,6 @@
 #include "input/keyboard.h"
 #include "platform/clock.h"
 #include "platform/debugger.h"
-#include "platform/window.h"
 
 FrameClock frameClock;
 uint8_t pauseFlag = 0;
@@ -44,8 +43,7 @@ void PresentFrame() {
     VavaDARazuruvo* renderer = renderer2d;
     // Once a frame is cheap enough to notice a debugger that attached or went away.
     platform::RefreshDebuggerPresent();
-    // A debug build keeps its window in front, so the game is seen again after a debugger stop.
-    if (projectSettings.debugMode && renderer) platform::RaiseWindow(renderer->Window());
+    KeepWindowInFrontAtFrameEnd();
 
     frameClock.previousFrameStart = frameClock.currentFrameStart;
     frameClock.currentFrameStart = ClockNow();

@@ -12,6 +12,7 @@
 #include "base/error_state.h"
 #include "base/settings.h"
 #include "core/frame.h"
+#include "core/main_window.h"
 #include "core/window_commands.h"
 #include "core/window_procedure.h"
 #include "files/file_channels.h"
@@ -33,23 +34,6 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/window.h"
-
-platform::WindowHandle mainWindow = 0;
-RtString windowTitle;
-
-void FollowRendererWindow() {
-    if (!renderer2d) return;
-    const platform::WindowHandle window = renderer2d->Window();
-    SetMusicNoticeWindow(window);
-    if (window != mainWindow) {
-        mainWindow = window;
-        platform::SetWindowTitle(window, windowTitle.CStr());
-        ApplyWindowIcon(window);
-    }
-    if (input) input->window = window;
-    // The sound device is not bound to the window: the audio device serves the program whichever window
-    // it shows.
-}
 
 std::string ProgramFolder(std::string_view programFile) {
     const size_t cut = programFile.find_last_of("/\\");

@@ -5,16 +5,6 @@
 #include <string_view>
 
 #include "lang/rt_string.h"
-#include "platform/window.h"
-
-// The game window as start-up found it.
-extern platform::WindowHandle mainWindow;
-// The window title without the pause suffix.
-extern RtString windowTitle;
-
-// A full-screen switch may replace the renderer's window: the main window, its title and the input follow
-// the renderer's current one.
-void FollowRendererWindow();
 
 // The folder of a program file: the part before its last separator, or the whole name without one.
 std::string ProgramFolder(std::string_view programFile);

@@ -6,11 +6,10 @@
 #include "base/error_state.h"
 #include "base/settings.h"
 #include "core/frame.h"
-#include "core/startup.h"
+#include "core/main_window.h"
 #include "input/input_state.h"
 #include "input/keyboard.h"
 #include "platform/debugger.h"
-#include "platform/window.h"
 
 // On one cache line: the line hook writes most of it before every statement.
 alignas(64) constinit DebugBlock debugBlock{};
@@ -45,7 +44,7 @@ bool StopWanted(int32_t module, int32_t line) {
     char text[32];
     FormatStopText(block, text);
     // The game window is hidden while the program stands; the next frame shows it again.
-    if (mainWindow) platform::ShowWindow(mainWindow, false);
+    HideWindowForStop();
     stopAnnouncer(text);
     // Keys and buttons may have changed while the program stood.
     pauseFlag = 0;

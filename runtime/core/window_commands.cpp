@@ -2,7 +2,7 @@
 
 #include "base/settings.h"
 #include "core/frame.h"
-#include "core/startup.h"
+#include "core/main_window.h"
 #include "gfx2d/renderer.h"
 #include "input/input_state.h"
 #include "platform/terminal.h"

@@ -2,9 +2,8 @@
 
 #include "audio/music_player.h"
 #include "base/end_program.h"
-#include "base/settings.h"
 #include "core/frame.h"
-#include "core/startup.h"
+#include "core/main_window.h"
 #include "core/window_commands.h"
 #include "lang/string_operators.h"
 #include "platform/window.h"
@@ -21,8 +20,9 @@ constexpr uintptr_t kActivatedByClick = 2;
 
 constexpr const char* kPauseSuffix = " <pause>";
 
-// A release build pauses while another program has the focus; a debug build keeps running instead.
-bool PausesOnFocusLoss() { return projectSettings.debugMode == 0 && autoPause; }
+// The game pauses while another window has the focus, unless it serves a debugger: a program stopped in
+// one loses the focus at every stop.
+bool PausesOnFocusLoss() { return !WindowServesDebugger() && autoPause; }
 
 }  // namespace
 

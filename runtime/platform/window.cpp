@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/display_failure.h"
 #include "platform/window_internal.h"
+#include "platform/window_mapping.h"
 
 namespace platform {
 
@@ -110,8 +111,36 @@ bool TakeMessage(WindowHandle window, WindowMessage& message) {
     return true;
 }
 
+// A window that cannot take a new border without an endless wait keeps the one it has.
 void ApplyStyle(SDL_Window* sdl, WindowStyle style) {
-    SDL_SetWindowBordered(sdl, style == WindowStyle::Popup ? SDL_FALSE : SDL_TRUE);
+    const bool bordered = style != WindowStyle::Popup;
+    const bool hasBorder = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) == 0;
+    if (bordered == hasBorder || detail::BorderChangeWouldWait(sdl)) return;
+    SDL_SetWindowBordered(sdl, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+// Drivers that put the window on a screen someone sees. Left to itself SDL falls back to its offscreen
+// driver when there is no display, and the game would run unseen; a driver named in SDL_VIDEODRIVER is
+// taken as asked, so tests can name the offscreen one.
+constexpr const char* kVisibleDrivers[] = {"x11", "wayland"};
+
+bool StartVisibleVideo() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        detail::SetLastErrorText("no display available", true);
+        return false;
+    }
+    std::string causes;
+    for (const char* driver : kVisibleDrivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (started) return true;
+        causes += std::string(causes.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    detail::SetLastErrorText("no display available (" + causes + ")", false);
+    return false;
 }
 
 }  // namespace
@@ -130,10 +159,7 @@ void SetLastErrorText(std::string_view cause, bool withSdlError) {
 bool EnsureVideo() {
     WindowSystem& system = System();
     if (system.videoStarted) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SetLastErrorText("no display available", true);
-        return false;
-    }
+    if (!StartVisibleVideo()) return false;
     SDL_AddEventWatch(WatchEvents, nullptr);
     WatchHangup();
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -199,6 +225,7 @@ bool DestroyWindow(WindowHandle window) {
     auto& windows = System().windows;
     auto found = windows.find(window);
     if (found == windows.end()) return false;
+    detail::ForgetWindowMapping(found->second.sdl);
     SDL_DestroyWindow(found->second.sdl);
     windows.erase(found);
     if (windows.empty()) SDL_EnableScreenSaver();
@@ -207,8 +234,23 @@ bool DestroyWindow(WindowHandle window) {
 
 bool IsWindow(WindowHandle window) { return SdlWindow(window) != nullptr; }
 
-void ShowWindow(WindowHandle window, bool shown) {
-    if (SDL_Window* sdl = SdlWindow(window)) shown ? SDL_ShowWindow(sdl) : SDL_HideWindow(sdl);
+bool ShowWindow(WindowHandle window, bool shown) {
+    SDL_Window* sdl = SdlWindow(window);
+    if (!sdl) return false;
+    if (!shown) {
+        SDL_HideWindow(sdl);
+        return true;
+    }
+    // SDL's own show waits for the window manager's answer without a limit, so it is left to bring its
+    // state up to date once the window is mapped.
+    if (!detail::MapWindowWithin(sdl)) return false;
+    SDL_ShowWindow(sdl);
+    return true;
+}
+
+bool IsWindowShown(WindowHandle window) {
+    SDL_Window* sdl = SdlWindow(window);
+    return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0;
 }
 
 void RaiseWindow(WindowHandle window) {
@@ -216,8 +258,7 @@ void RaiseWindow(WindowHandle window) {
     if (!sdl) return;
     const Uint32 flags = SDL_GetWindowFlags(sdl);
     if ((flags & SDL_WINDOW_SHOWN) && (flags & SDL_WINDOW_INPUT_FOCUS)) return;  // called every frame
-    SDL_ShowWindow(sdl);
-    SDL_RaiseWindow(sdl);
+    if (ShowWindow(window, true)) SDL_RaiseWindow(sdl);
 }
 
 void SetWindowTitle(WindowHandle window, std::string_view title) {

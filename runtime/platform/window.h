@@ -52,8 +52,13 @@ WindowHandle CreateWindow(std::string_view className, std::string_view title, Wi
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
 
-void ShowWindow(WindowHandle window, bool shown);
+// Showing waits a few hundred milliseconds at most for the window manager; false when the window is not on
+// the screen by then (the manager may still put it there later) or the handle names no window.
+bool ShowWindow(WindowHandle window, bool shown);
+// Whether the window is shown, as the window system last reported it.
+bool IsWindowShown(WindowHandle window);
 // Shows the window, puts it above the others and gives it the input focus (nothing when it has them).
+// Waits no longer than ShowWindow.
 void RaiseWindow(WindowHandle window);
 void SetWindowTitle(WindowHandle window, std::string_view title);
 // Empty for a handle that names no window.

@@ -13,6 +13,7 @@
 #include "gfx2d/gl_test_support.h"
 #include "input/fake_input_host.h"
 #include "input/input_state.h"
+#include "input/keyboard.h"
 #include "media_clips.h"
 #include "platform/clock.h"
 #include "platform/video_decoder.h"
@@ -159,6 +160,32 @@ TEST_F(VideoTest, AMovieLastsItsLengthAndAKeyEndsItEarly) {
             host.Release(key);
         }
     }
+}
+
+TEST_F(VideoTest, ATapOverBetweenTwoReadsEndsTheMovieToo) {
+    ASSERT_TRUE(MakeColourClip(PathOf("long.avi"), "blue", 160, 120, 6));
+    for (const int key : {kKeyA, kKeyEscape}) {
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        const double start = platform::NowMs();
+        bool tapped = false;
+        host.onKeyboardRead = [&](int) {
+            if (tapped || platform::NowMs() - start < 300) return;
+            host.Press(key);
+            host.Release(key);
+            tapped = true;
+        };
+        // Well before the six seconds the movie lasts when the tap is lost.
+        RtNumber result = -1;
+        const double ended = TimedPlay(PathOf("long.avi"), result);
+        EXPECT_EQ(result, 0);
+        EXPECT_LT(ended, 5000);
+        // The frame after the movie still sees the tap, so Escape goes on to end the program.
+        if (key == kKeyEscape) {
+            EXPECT_TRUE(KeyDownInFrame(state, kKeyEscape));
+        }
+        EndKeyFrame(state);
+    }
+    host.onKeyboardRead = nullptr;
 }
 
 TEST_F(VideoTest, TheGamesViewportIsKeptAcrossAMovie) {

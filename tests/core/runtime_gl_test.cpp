@@ -5,11 +5,13 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "audio/sound_slots.h"
 #include "base/settings.h"
 #include "core/frame.h"
+#include "core/main_window.h"
 #include "core/startup.h"
 #include "core/window_commands.h"
 #include "gfx2d/font_commands.h"
@@ -23,6 +25,7 @@
 #include "gfx3d/rodazoro3r.h"
 #include "input/input_state.h"
 #include "net/network_state.h"
+#include "platform/debugger.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
@@ -46,7 +49,11 @@ class RuntimeTest : public ::testing::Test {
         ShutdownRuntime();
         delete temp;
     }
-    void TearDown() override { projectSettings.debugMode = 1; }
+    void TearDown() override {
+        projectSettings.debugMode = 1;
+        platform::RefreshDebuggerPresent();
+        platform::ShowWindow(mainWindow, true);
+    }
 
     static void Deliver(uint32_t message, uintptr_t wParam) {
         platform::PostWindowMessage(mainWindow, message, wParam, 0);
@@ -88,26 +95,55 @@ TEST_F(RuntimeTest, StartUpCreatesTheObjectsTitlesTheWindowAndStartsTheClock) {
     }
 }
 
-TEST_F(RuntimeTest, FocusLossPausesAReleaseBuildUntilTheWindowIsActiveAgain) {
-    projectSettings.debugMode = 0;
-    Deliver(platform::kMessageActivate, 0);
-    EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine <pause>");
-    EXPECT_EQ(pauseFlag, 1);
+TEST_F(RuntimeTest, FocusLossPausesUntilTheWindowIsActiveAgain) {
+    platform::korvaneDebuggerPresent = 0;
+    for (const int debugMode : {0, 1}) {
+        SCOPED_TRACE(debugMode ? "debug build" : "release build");
+        projectSettings.debugMode = debugMode;
+        Deliver(platform::kMessageActivate, 0);
+        EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine <pause>");
+        EXPECT_EQ(pauseFlag, 1);
 
-    // While paused, PresentFrame idles; the activation it finds in the queue lets it go on.
-    platform::PostWindowMessage(mainWindow, platform::kMessageActivate, 1, 0);
-    const RtNumber before = ClockNow();
-    PresentFrame();
-    EXPECT_GE(ClockNow() - before, 100);  // one idle pass
+        // While paused, PresentFrame idles; the activation it finds in the queue lets it go on.
+        platform::PostWindowMessage(mainWindow, platform::kMessageActivate, 1, 0);
+        const RtNumber before = ClockNow();
+        PresentFrame();
+        EXPECT_GE(ClockNow() - before, 100);  // one idle pass
+        EXPECT_EQ(pauseFlag, 0);
+        EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
+    }
+}
+
+TEST_F(RuntimeTest, ADebugBuildKeepsRunningWithoutTheFocusWhileADebuggerIsAttached) {
+    projectSettings.debugMode = 1;
+    platform::korvaneDebuggerPresent = 1;
+    Deliver(platform::kMessageActivate, 0);
+    platform::RefreshDebuggerPresent();
     EXPECT_EQ(pauseFlag, 0);
     EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
 }
 
-TEST_F(RuntimeTest, ADebugBuildKeepsRunningWhenTheFocusGoes) {
+TEST_F(RuntimeTest, FrameEndBringsTheWindowBackOnlyForADebuggerOrAfterAStop) {
+    // A debug build without a debugger leaves a hidden (or minimised) window alone.
     projectSettings.debugMode = 1;
-    Deliver(platform::kMessageActivate, 0);
-    EXPECT_EQ(pauseFlag, 0);
-    EXPECT_EQ(platform::WindowTitle(mainWindow), "Zephyrine");
+    platform::ShowWindow(mainWindow, false);
+    PresentFrame();
+    PresentFrame();
+    EXPECT_FALSE(platform::IsWindowShown(mainWindow));
+
+    // A window hidden for a debugger stop comes back, though the debugger has gone since.
+    platform::ShowWindow(mainWindow, true);
+    HideWindowForStop();
+    EXPECT_FALSE(platform::IsWindowShown(mainWindow));
+    PresentFrame();
+    EXPECT_TRUE(platform::IsWindowShown(mainWindow));
+
+    // With a debugger attached, every frame end brings it back.
+    platform::ShowWindow(mainWindow, false);
+    platform::korvaneDebuggerPresent = 1;
+    KeepWindowInFrontAtFrameEnd();
+    platform::RefreshDebuggerPresent();
+    EXPECT_TRUE(platform::IsWindowShown(mainWindow));
 }
 
 TEST_F(RuntimeTest, FramesAreNeverShownBeforeTheirTime) {
@@ -115,12 +151,18 @@ TEST_F(RuntimeTest, FramesAreNeverShownBeforeTheirTime) {
     const RtNumber first = frameClock.currentFrameStart;
     RtNumber frameTimes = 0;
     for (int i = 0; i < 10; ++i) {
+        const double due = renderer2d->nextFrameTime;
         PresentFrame();
         frameTimes += GetFrameTime();
+        // The wait ends only past the frame's time, and the next time is whole periods on. A frame that
+        // came late drops the periods it missed instead of hurrying, so how many there are depends on the
+        // machine's load and is not asserted.
+        EXPECT_GT(ClockNow(), due);
+        const double periods = (renderer2d->nextFrameTime - due) / kPeriod60;
+        EXPECT_GE(periods, 1 - 1e-9);
+        EXPECT_NEAR(periods, std::round(periods), 1e-6);
     }
-    // Ten paced frames take at least nine whole periods, however the first one fell, and the frame times
-    // the game reads add up to exactly that span.
-    EXPECT_GE(frameClock.currentFrameStart - first, 9 * kPeriod60);
+    // The frame times the game reads add up to the span of the frame starts.
     EXPECT_NEAR(frameTimes, frameClock.currentFrameStart - first, 1e-9);
 }
 

@@ -6,6 +6,7 @@
 #include "core/frame.h"
 #include "core/window_commands.h"
 #include "core/window_procedure.h"
+#include "platform/debugger.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -18,30 +19,37 @@ intptr_t Send(uint32_t message, uintptr_t wParam = 0) {
     return WindowProcedure(kNoWindow, message, wParam, 0);
 }
 
-TEST(WindowProcedure, FocusPausesOnlyAReleaseBuildWithAutoPause) {
+TEST(WindowProcedure, FocusPausesUnlessADebugBuildServesADebugger) {
     struct Case {
         int debugMode;
+        int32_t debugger;
         uint8_t autoPauseOn;
         uintptr_t wParam;
         uint8_t pauseBefore, pauseAfter;
     } cases[] = {
-        {0, 1, 0, 0, 1},           // deactivated: paused
-        {0, 1, 1, 1, 0},           // activated
-        {0, 1, 2, 1, 0},           // activated by a click
-        {0, 1, 0x00010000, 0, 1},  // only the low word counts
-        {0, 1, 3, 1, 1},           // other states change nothing
-        {1, 1, 0, 0, 0},           // a debug build never pauses
-        {0, 0, 0, 0, 0},           // auto-pause switched off
+        {0, 0, 1, 0, 0, 1},           // deactivated: paused
+        {0, 0, 1, 1, 1, 0},           // activated
+        {0, 0, 1, 2, 1, 0},           // activated by a click
+        {0, 0, 1, 0x00010000, 0, 1},  // only the low word counts
+        {0, 0, 1, 3, 1, 1},           // other states change nothing
+        {1, 0, 1, 0, 0, 1},           // a debug build without a debugger pauses like any program
+        {1, 0, 1, 1, 1, 0},
+        {1, 1, 1, 0, 0, 0},  // with one attached it keeps running: each stop takes the focus
+        {0, 1, 1, 0, 0, 1},  // a release build pauses, debugger or not
+        {0, 0, 0, 0, 0, 0},  // auto-pause switched off
+        {1, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         projectSettings.debugMode = c.debugMode;
+        platform::korvaneDebuggerPresent = c.debugger;
         autoPause = c.autoPauseOn;
         pauseFlag = c.pauseBefore;
         EXPECT_EQ(Send(kMessageActivate, c.wParam), 0);
-        EXPECT_EQ(pauseFlag, c.pauseAfter)
-            << "debug " << c.debugMode << " auto " << int(c.autoPauseOn) << " wParam " << c.wParam;
+        EXPECT_EQ(pauseFlag, c.pauseAfter) << "debug " << c.debugMode << " debugger " << c.debugger
+                                           << " auto " << int(c.autoPauseOn) << " wParam " << c.wParam;
     }
     projectSettings = {};
+    platform::RefreshDebuggerPresent();
     pauseFlag = 0;
 }
 

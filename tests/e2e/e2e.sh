@@ -2,10 +2,10 @@
 # End-to-end cases: a real program in a real X window, driven with xdotool.
 # usage: e2e.sh <case> <zephyrine> <escape-off program> <x-close-window> <screen-mode program>
 #               <typed-text program> <wait-key program> <input-number program> <mouse-clicks program>
-#               <movie program>
+#               <movie program> <x-silent-window-manager>
 set -uo pipefail
 case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6 wait_key=${7:-}
-input_number=${8:-} mouse_clicks=${9:-} movie=${10:-}
+input_number=${8:-} mouse_clicks=${9:-} movie=${10:-} silent_window_manager=${11:-}
 
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
@@ -31,7 +31,8 @@ start_with_arguments() {
         sleep 0.1
     done
     grep -q '^Init OK$' "$work/out" || fail "no \"Init OK\" on standard output"
-    window=$(xdotool search --pid "$pid" --name '^Zephyrine' 2>/dev/null | head -n 1)
+    # Both conditions: with either one, a second program would find the first one's window.
+    window=$(xdotool search --all --pid "$pid" --name '^Zephyrine' 2>/dev/null | head -n 1)
     [[ -n "$window" ]] || fail "no window titled Zephyrine"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
@@ -65,6 +66,17 @@ stop_own_display() {
     wait "$own_xvfb" 2>/dev/null
     rm -f "/tmp/.X${own_display#:}-lock" "/tmp/.X11-unix/X${own_display#:}"
     own_xvfb=""
+}
+
+# Moves to an X display of our own whose window manager shows no window (x-silent-window-manager, given
+# the arguments); sets wm.
+own_silent_window_manager() {
+    start_own_display
+    export DISPLAY=$own_display
+    "$silent_window_manager" "$@" >"$work/wm" 2>&1 &
+    wm=$!
+    for _ in $(seq 1 50); do grep -q '^holding$' "$work/wm" && break; sleep 0.1; done
+    grep -q '^holding$' "$work/wm" || fail "the silent window manager did not start: $(cat "$work/wm")"
 }
 
 # Moves to an X display of our own whose keyboard has a German layout by default, leaving the shared
@@ -254,16 +266,23 @@ case $case_name in
         expect_typed "33 65 95" shift+1 shift+a shift+minus
         ;;
     no_display)
-        # No display at all: one clear line on standard error and a failure status, never a hang.
-        env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$game" >"$work/out" 2>"$work/err"
-        status=$?
-        [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
-        [[ $(wc -l <"$work/err") -eq 1 ]] || fail "expected one line on standard error"
-        grep -q 'window' "$work/err" || fail "the message does not name the window"
-        grep -q 'Init OK' "$work/out" && fail "\"Init OK\" printed although the start failed"
-        # The end report says the start failed: error code 1.
-        log=$(cat "$work/ErrorLog.txt" 2>/dev/null)
-        [[ "$log" == *$'-End On Line\r\n1\r\n-1\r\n0\r\n0\r' ]] || fail "end report: $(printf '%q' "$log")"
+        # No display at all: one clear line on standard error and a failure status, never a hang, and
+        # never a game running unseen on a driver that shows nothing. Left to choose, and with x11 named.
+        for driver in "" x11; do
+            rm -f "$work/ErrorLog.txt"
+            env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=korvane-none XDG_RUNTIME_DIR="$work" \
+                ${driver:+SDL_VIDEODRIVER=$driver} \
+                timeout 20 "$game" >"$work/out" 2>"$work/err"
+            status=$?
+            [[ $status -eq 1 ]] || fail "driver '$driver': exit status $status, expected 1"
+            [[ $(wc -l <"$work/err") -eq 1 ]] || fail "driver '$driver': expected one line on standard error"
+            grep -q 'window' "$work/err" || fail "driver '$driver': the message does not name the window"
+            grep -q 'Init OK' "$work/out" && fail "driver '$driver': \"Init OK\" printed although the start failed"
+            # The end report says the start failed: error code 1.
+            log=$(cat "$work/ErrorLog.txt" 2>/dev/null)
+            [[ "$log" == *$'-End On Line\r\n1\r\n-1\r\n0\r\n0\r' ]] ||
+                fail "driver '$driver': end report: $(printf '%q' "$log")"
+        done
         ;;
     screen_mode)
         # Sizes the display or GL cannot take are refused and the mode stays; a size it can take is set.
@@ -441,6 +460,68 @@ case $case_name in
         "$lone_game" >"$work/out" 2>"$work/err" &
         pid=$!
         expect_end 0 9 113 114
+        ;;
+    focus_left)
+        # Two copies: the focus stays where it is given, the copy without it pauses and says so in its
+        # title, and a paused copy still ends through the end path.
+        start "$game"
+        first=$window first_pid=$pid
+        start "$game"
+        second=$window second_pid=$pid
+        xdotool windowfocus --sync "$first" 2>/dev/null || fail "could not give the first copy the focus"
+        for _ in $(seq 1 20); do
+            [[ $(xdotool getwindowfocus) == "$first" ]] || fail "the focus went to $(xdotool getwindowfocus)"
+            sleep 0.1
+        done
+        [[ $(xdotool getwindowname "$second") == "Zephyrine <pause>" ]] ||
+            fail "the copy without the focus is titled \"$(xdotool getwindowname "$second")\""
+        [[ $(xdotool getwindowname "$first") == "Zephyrine" ]] ||
+            fail "the copy with the focus is titled \"$(xdotool getwindowname "$first")\""
+        # The focus moved on: the other one pauses, this one runs again.
+        xdotool windowfocus --sync "$second" 2>/dev/null || fail "could not give the second copy the focus"
+        # A paused copy looks at its window only every 100 ms.
+        for _ in $(seq 1 30); do
+            [[ $(xdotool getwindowname "$first") == "Zephyrine <pause>" &&
+               $(xdotool getwindowname "$second") == "Zephyrine" ]] && break
+            sleep 0.1
+        done
+        [[ $(xdotool getwindowname "$first") == "Zephyrine <pause>" ]] || fail "the first copy did not pause"
+        [[ $(xdotool getwindowname "$second") == "Zephyrine" ]] || fail "the second copy is still paused"
+        pid=$first_pid
+        kill -TERM "$pid"
+        expect_end 0 0 -1 364
+        rm -f "$work/ErrorLog.txt"
+        pid=$second_pid window=$second
+        tap Escape
+        expect_game_end
+        ;;
+    silent_window_manager)
+        # A window manager that never answers a map request: each show is given up after a short wait,
+        # the game starts and runs, and a termination request still ends it through the end path.
+        own_silent_window_manager
+        "$game" >"$work/out" 2>"$work/err" &
+        pid=$!
+        # As long as start allows: a start that waited for the manager would never get there.
+        for _ in $(seq 1 150); do grep -q '^Init OK$' "$work/out" && break; sleep 0.1; done
+        grep -q '^Init OK$' "$work/out" || fail "the game did not start within 15 seconds"
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || fail "the game did not keep running"
+        kill -TERM "$pid"
+        expect_end 0 0 -1 364
+        kill "$wm" 2>/dev/null
+        ;;
+    window_never_viewable)
+        # The window is mapped but never viewable, as on another desktop: switching to full screen and
+        # back (each a change of the window's border) still comes to an end.
+        own_silent_window_manager frames
+        "$screen_mode" 1024 768 1 800 600 0 >"$work/out" 2>"$work/err" &
+        pid=$!
+        for _ in $(seq 1 200); do [[ $(grep -c '^mode' "$work/out") -ge 2 ]] && break; sleep 0.1; done
+        [[ "$(grep '^mode' "$work/out" | tr '\n' ,)" == "mode 1024 768,mode 800 600," ]] ||
+            fail "modes: $(grep '^mode' "$work/out" | tr '\n' ,)"
+        kill -TERM "$pid"
+        expect_clean_end
+        kill "$wm" 2>/dev/null
         ;;
     *)
         fail "unknown case"

@@ -40,6 +40,15 @@ int GameWindows(bool visibleOnly) {
     return lines;
 }
 
+// Polls for the program's window to be shown.
+bool WindowShownWithin(int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        if (GameWindows(true) == 1) return true;
+        usleep(50'000);
+    }
+    return false;
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -210,6 +219,18 @@ TEST_F(DebuggerTest, StepOverStepOutAndLocals) {
     EXPECT_TRUE(EndsWith(temp.Read("ErrorLog.txt"), EndReport(0, kLinePresent, kLinePresent)));
 }
 
+// The window hidden at a stop is back in front once the program runs on, while the debugger stays.
+TEST_F(DebuggerTest, TheWindowComesBackAfterAStop) {
+    Child debugger(Debug());
+    EXPECT_EQ(debugger.Next(), "stopped " + At(kLineFirst));
+    EXPECT_EQ(GameWindows(true), 0);
+    debugger.Send("continue");
+    EXPECT_TRUE(WindowShownWithin(5000));
+    EXPECT_EQ(debugger.Ask("pause").rfind("stopped 0:", 0), 0u);
+    EXPECT_EQ(debugger.Ask("kill"), "exited 0");
+    EXPECT_EQ(debugger.Wait(), 0);
+}
+
 // A script that gives its commands at once gets its answers in order; a running program can be stopped.
 TEST_F(DebuggerTest, ScriptedCommandsAndPause) {
     Child debugger(Debug());
@@ -250,6 +271,8 @@ TEST_F(DebuggerTest, DetachLetsTheProgramRunOn) {
         debugger.CloseInput();
         EXPECT_EQ(debugger.Wait(), 0);
     }
+    // The window hidden at the stop comes back, though no debugger is left to want it in front.
+    EXPECT_TRUE(WindowShownWithin(1000));
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_TRUE(EndsWith(temp.Read("ErrorLog.txt"), EndReport(0, 0, kLineTestEnd)));
 }
