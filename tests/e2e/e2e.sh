@@ -31,8 +31,14 @@ start_with_arguments() {
         sleep 0.1
     done
     grep -q '^Init OK$' "$work/out" || fail "no \"Init OK\" on standard output"
-    # Both conditions: with either one, a second program would find the first one's window.
-    window=$(xdotool search --all --pid "$pid" --name '^Zephyrine' 2>/dev/null | head -n 1)
+    # Both conditions: with either one, a second program would find the first one's window. Looked for
+    # again for a while: a program that switches to full screen at once replaces its first window.
+    window=""
+    for _ in $(seq 1 50); do
+        window=$(xdotool search --all --pid "$pid" --name '^Zephyrine' 2>/dev/null | head -n 1)
+        [[ -n "$window" ]] && break
+        sleep 0.1
+    done
     [[ -n "$window" ]] || fail "no window titled Zephyrine"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
