@@ -6,7 +6,8 @@
 // The baseline scales the costs the same way, searches with the same priority (f = g + 0.5 (h - g)) over
 // a binary heap with lazy deletion, and writes the same path array.
 //   bench-path [Google Benchmark flags]
-//   KORVANE_BENCH_QUICK=1      a brief run for CI
+//   KORVANE_BENCH_QUICK=1      a brief run for CI, over the 256 x 256 maps only: the large ones take
+//                              seconds per search in a sanitizer build
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ struct Scenes {
     Scenes() {
         MakeScene(small[0], 256, false, 1);
         MakeScene(small[1], 256, true, 2);
+        if (Quick()) return;
         MakeScene(large[0], 1024, false, 3);
         MakeScene(large[1], 1024, true, 4);
     }
@@ -191,6 +193,7 @@ double PathCost(const Scene& scene, const RtArray<RtNumber>& path, int n) {
 
 bool SameCosts() {
     for (const Scene* scenes : {AllScenes().small, AllScenes().large}) {
+        if (scenes[0].size == 0) continue;  // not made in a quick run
         for (int k = 0; k < 2; ++k) {
             const Scene& scene = scenes[k];
             RtArray<RtNumber> a;
@@ -220,6 +223,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < (Quick() ? 1 : kRounds); ++round) {
         benchmark::RegisterBenchmark("path_256", Small)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("path_256_baseline", SmallBaseline)->Unit(benchmark::kMillisecond);
+        if (Quick()) continue;
         benchmark::RegisterBenchmark("path_1024", Large)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("path_1024_baseline", LargeBaseline)->Unit(benchmark::kMillisecond);
     }
@@ -228,6 +232,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     PrintFigure("path_256_ms", reporter.Median("path_256"), "ms", reporter.Median("path_256_baseline"));
-    PrintFigure("path_1024_ms", reporter.Median("path_1024"), "ms", reporter.Median("path_1024_baseline"));
+    if (!Quick()) {
+        PrintFigure("path_1024_ms", reporter.Median("path_1024"), "ms", reporter.Median("path_1024_baseline"));
+    }
     return 0;
 }

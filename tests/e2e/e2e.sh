@@ -14,6 +14,11 @@ trap 'kill "${pid:-}" 2>/dev/null; stop_own_display; rm -rf "$work"' EXIT
 export TMPDIR=$work
 # The game must hear no sound device and find its media beside it; the copy beside the build is used.
 
+# How long a case waits for what must come (a start, a window, a line, the end): generous, so that a
+# machine busy with other work only makes a case slower; a case that passes never waits the whole time.
+patience=30
+tries=$((patience * 10))
+
 fail() { echo "FAIL [$case_name]: $*"; echo "--- stdout"; cat "$work/out" 2>/dev/null; echo "--- stderr"; cat "$work/err" 2>/dev/null; exit 1; }
 
 start() { start_with_arguments "$1"; }
@@ -25,7 +30,7 @@ start_with_arguments() {
     : >"$work/err"
     "$@" >"$work/out" 2>"$work/err" &
     pid=$!
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 $tries); do
         grep -q '^Init OK$' "$work/out" 2>/dev/null && break
         kill -0 "$pid" 2>/dev/null || fail "the program ended before it started"
         sleep 0.1
@@ -34,7 +39,7 @@ start_with_arguments() {
     # Both conditions: with either one, a second program would find the first one's window. Looked for
     # again for a while: a program that switches to full screen at once replaces its first window.
     window=""
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 $tries); do
         window=$(xdotool search --all --pid "$pid" --name '^Zephyrine' 2>/dev/null | head -n 1)
         [[ -n "$window" ]] && break
         sleep 0.1
@@ -56,7 +61,7 @@ start_own_display() {
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp "$@" >/dev/null 2>&1 &
         own_xvfb=$! own_display=":$n"
-        for _ in $(seq 1 50); do
+        for _ in $(seq 1 $tries); do
             DISPLAY=$own_display xdpyinfo >/dev/null 2>&1 && return 0
             sleep 0.1
         done
@@ -81,7 +86,7 @@ own_silent_window_manager() {
     export DISPLAY=$own_display
     "$silent_window_manager" "$@" >"$work/wm" 2>&1 &
     wm=$!
-    for _ in $(seq 1 50); do grep -q '^holding$' "$work/wm" && break; sleep 0.1; done
+    for _ in $(seq 1 $tries); do grep -q '^holding$' "$work/wm" && break; sleep 0.1; done
     grep -q '^holding$' "$work/wm" || fail "the silent window manager did not start: $(cat "$work/wm")"
 }
 
@@ -113,9 +118,9 @@ expect_typed() {
     [[ "$typed" == "$expected " ]] || fail "typed: $typed"
 }
 
-# Waits up to 5 seconds for the line $1 on the program's standard output.
+# Waits for the line $1 on the program's standard output.
 wait_line() {
-    for _ in $(seq 1 50); do grep -q "^$1\$" "$work/out" && return 0; sleep 0.1; done
+    for _ in $(seq 1 $tries); do grep -q "^$1\$" "$work/out" && return 0; sleep 0.1; done
     return 1
 }
 
@@ -146,7 +151,7 @@ wait_end() {
 # and an end report giving the code and the lines, by default those of a program that traces no line
 # (device and driver notes may come first; the end report is the last five lines).
 expect_end() {
-    wait_end 5 || fail "the program did not end"
+    wait_end "$patience" || fail "the program did not end"
     [[ $status -eq $1 ]] || fail "exit status $status, expected $1"
     local log
     log=$(cat "$work/ErrorLog.txt" 2>/dev/null)
@@ -293,7 +298,7 @@ case $case_name in
     screen_mode)
         # Sizes the display or GL cannot take are refused and the mode stays; a size it can take is set.
         start_with_arguments "$screen_mode" 40000 40000 0 -5 100 0 1024 768 0
-        for _ in $(seq 1 50); do [[ $(grep -c '^mode' "$work/out") -ge 3 ]] && break; sleep 0.1; done
+        for _ in $(seq 1 $tries); do [[ $(grep -c '^mode' "$work/out") -ge 3 ]] && break; sleep 0.1; done
         [[ "$(grep '^mode' "$work/out" | tr '\n' ,)" == "mode 800 600,mode 800 600,mode 1024 768," ]] ||
             fail "modes: $(grep '^mode' "$work/out" | tr '\n' ,)"
         tap Escape
@@ -305,7 +310,7 @@ case $case_name in
         size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
         convert -size 16x16 xc:'#123456' "$work/icon.png" || fail "could not make the icon"
         start_with_arguments "$screen_mode" icon "$work/icon.png" $size 1
-        for _ in $(seq 1 50); do grep -q '^mode' "$work/out" && break; sleep 0.1; done
+        for _ in $(seq 1 $tries); do grep -q '^mode' "$work/out" && break; sleep 0.1; done
         grep -qx 'icon 1' "$work/out" || fail "the icon was not taken"
         [[ "$(grep '^mode' "$work/out")" == "mode $size" ]] || fail "modes: $(grep '^mode' "$work/out")"
         ! grep -q 'No Fullscreen Mode' "$work/ErrorLog.txt" || fail "no full screen"
@@ -328,7 +333,7 @@ case $case_name in
         start_own_display
         DISPLAY=$own_display "$game" >"$work/out" 2>"$work/err" &
         pid=$!
-        for _ in $(seq 1 150); do grep -q '^Init OK$' "$work/out" 2>/dev/null && break; sleep 0.1; done
+        for _ in $(seq 1 $tries); do grep -q '^Init OK$' "$work/out" 2>/dev/null && break; sleep 0.1; done
         grep -q '^Init OK$' "$work/out" || fail "no \"Init OK\" on standard output"
         # Into the frame loop first: the loss is noticed where the frame presentation reads the display.
         sleep 1
@@ -486,7 +491,7 @@ case $case_name in
         # The focus moved on: the other one pauses, this one runs again.
         xdotool windowfocus --sync "$second" 2>/dev/null || fail "could not give the second copy the focus"
         # A paused copy looks at its window only every 100 ms.
-        for _ in $(seq 1 30); do
+        for _ in $(seq 1 $tries); do
             [[ $(xdotool getwindowname "$first") == "Zephyrine <pause>" &&
                $(xdotool getwindowname "$second") == "Zephyrine" ]] && break
             sleep 0.1
@@ -508,8 +513,8 @@ case $case_name in
         "$game" >"$work/out" 2>"$work/err" &
         pid=$!
         # As long as start allows: a start that waited for the manager would never get there.
-        for _ in $(seq 1 150); do grep -q '^Init OK$' "$work/out" && break; sleep 0.1; done
-        grep -q '^Init OK$' "$work/out" || fail "the game did not start within 15 seconds"
+        for _ in $(seq 1 $tries); do grep -q '^Init OK$' "$work/out" && break; sleep 0.1; done
+        grep -q '^Init OK$' "$work/out" || fail "the game did not start within $patience seconds"
         sleep 0.5
         kill -0 "$pid" 2>/dev/null || fail "the game did not keep running"
         kill -TERM "$pid"
@@ -522,7 +527,7 @@ case $case_name in
         own_silent_window_manager frames
         "$screen_mode" 1024 768 1 800 600 0 >"$work/out" 2>"$work/err" &
         pid=$!
-        for _ in $(seq 1 200); do [[ $(grep -c '^mode' "$work/out") -ge 2 ]] && break; sleep 0.1; done
+        for _ in $(seq 1 $tries); do [[ $(grep -c '^mode' "$work/out") -ge 2 ]] && break; sleep 0.1; done
         [[ "$(grep '^mode' "$work/out" | tr '\n' ,)" == "mode 1024 768,mode 800 600," ]] ||
             fail "modes: $(grep '^mode' "$work/out" | tr '\n' ,)"
         kill -TERM "$pid"
