@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -21,6 +22,10 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from a 
 // never write into a descriptor that has been closed and given to another file since.
 int wakePipe[2] = {-1, -1};
 
+// Downloads on several threads may watch at once: the first watch puts the handlers in place and the
+// last one gives back those of before.
+std::mutex watchesLock;
+int watchCount = 0;
 struct sigaction previous[std::size(kEndSignals)];
 bool replaced[std::size(kEndSignals)];
 
@@ -42,6 +47,9 @@ void DrainWakePipe() {
 }  // namespace
 
 EndSignalWatch::EndSignalWatch() {
+    const std::lock_guard lock(watchesLock);
+    // A signal noted for a watch still running stays noted: it ends the program all the same.
+    if (watchCount++ > 0) return;
     // Without the pipe a signal is still noted; only the waits are not cut short by it.
     if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
     DrainWakePipe();
@@ -62,6 +70,8 @@ EndSignalWatch::EndSignalWatch() {
 }
 
 EndSignalWatch::~EndSignalWatch() {
+    const std::lock_guard lock(watchesLock);
+    if (--watchCount > 0) return;
     watchActive = false;
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
         if (replaced[i]) sigaction(kEndSignals[i], &previous[i], nullptr);

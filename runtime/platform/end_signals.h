@@ -7,7 +7,8 @@ namespace platform {
 
 // While it lives, each of those signals is noted here instead of going to its handler of before; a signal
 // the program was started with ignored stays ignored. A noted signal also wakes every socket wait, which
-// then reports failure at once. One at a time; the handlers of before are back when it is destroyed.
+// then reports failure at once. Watches may overlap (a download on each of several threads): a signal is
+// noted for all of them, and the handlers of before are back when the last one is destroyed.
 class EndSignalWatch {
   public:
     EndSignalWatch();
