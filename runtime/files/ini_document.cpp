@@ -259,7 +259,11 @@ bool WriteIniFile(IniDocument& document) {
                      document.fileName.c_str());
         return false;
     }
-    if (!platform::ReplaceFileContents(document.fileName, FormatIniText(document))) return false;
+    if (!platform::ReplaceFileContents(document.fileName, FormatIniText(document))) {
+        std::fprintf(stderr, "cannot write the settings file \"%s\"; it is left as it was\n",
+                     document.fileName.c_str());
+        return false;
+    }
     document.changed = 0;
     return true;
 }

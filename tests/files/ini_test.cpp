@@ -228,6 +228,27 @@ TEST(IniCommands, AFileThatCouldNotBeReadIsNeverWrittenOver) {
     iniDocument = IniDocument();
 }
 
+// A writer that took the file after it was read holds it at the write-back: its file stays as it is,
+// and the settings that could not be written are said.
+TEST(IniCommands, AFileAWriterHoldsAtTheWriteBackIsLeftToIt) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    WriteText(path, "[Scores]\r\nbest=900\r\n");
+    OpenIniFile(path.c_str());
+    PutIniValue("Scores", "best", "1000");
+    platform::File writer = platform::File::Open(
+        path, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
+    ASSERT_TRUE(writer.IsOpen());
+    ASSERT_EQ(writer.Seek(0, true), 20);
+    ASSERT_EQ(writer.Write("last=1\r\n", 8), 8);
+    ::testing::internal::CaptureStderr();
+    OpenIniFile((folder.Path() + "/other.ini").c_str());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot write the settings file \"" + path + "\""),
+              std::string::npos);
+    EXPECT_EQ(folder.Read("game.ini"), "[Scores]\r\nbest=900\r\nlast=1\r\n");
+    iniDocument = IniDocument();
+}
+
 // The end path writes the changed document back; an unchanged one is left as it is on disk.
 TEST(IniCommandsDeathTest, TheEndOfTheProgramWritesBackOnlyAChangedDocument) {
     ScopedTempFolder folder;
