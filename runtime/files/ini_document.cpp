@@ -218,8 +218,20 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
 
 namespace {
 
+// True when the reader, cutting `line` into parts of its budget, reads one of the later parts as a section
+// line: the entries after it would then join that section.
+bool RestOpensSection(std::string_view line) {
+    for (size_t at = kLineReadBudget; at < line.size(); at += kLineReadBudget) {
+        const std::string_view part = line.substr(at, kLineReadBudget);
+        const size_t first = SkipBlanks(part, 0);
+        if (first < part.size() && part[first] == '[') return true;
+    }
+    return false;
+}
+
 // Entries read from the rest of a cut line are part of that line, which goes back whole; a section that
-// holds nothing else is not written either.
+// holds nothing else is not written either. A whole line whose rest opens a section goes last, so that
+// the section's other entries, those the game added among them, stay in it when the file is read again.
 void AppendSection(std::string& text, const IniSection& section) {
     const bool onlyRests =
         !section.entries.empty() && std::all_of(section.entries.begin(), section.entries.end(),
@@ -228,13 +240,14 @@ void AppendSection(std::string& text, const IniSection& section) {
     text += '[';
     text += section.name;
     text += "]\r\n";
+    std::string last;
     for (const IniEntry& entry : section.entries) {
         if (entry.restOfLine) continue;
-        text += entry.key;
-        text += '=';
-        text += entry.wholeValue.empty() ? entry.value : entry.wholeValue;
-        text += "\r\n";
+        std::string line = entry.key + '=' + (entry.wholeValue.empty() ? entry.value : entry.wholeValue);
+        line += "\r\n";
+        (RestOpensSection(line) ? last : text) += line;
     }
+    text += last;
 }
 
 }  // namespace

@@ -204,6 +204,26 @@ TEST(IniCommands, WriteBackKeepsLongValuesWhole) {
     iniDocument = IniDocument();
 }
 
+// The rest of a long line may read as a section line. Written back whole, the line opens that section
+// again, so what the game added to the section the line stands in must not follow it there.
+TEST(IniCommands, ALongLineWhoseRestOpensASectionKeepsTheGamesEntriesInTheirSection) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    const std::string longValue = std::string(1019, 'a') + "[T]xyz";
+    WriteText(path, "[S]\r\nlong=" + longValue + "\r\nshort=1\r\n");
+    OpenIniFile(path.c_str());
+    ASSERT_STREQ(GetIniValue("T]xyz", "short").CStr(), "1") << "the game's view of the file";
+    PutIniValue("S", "added", "2");
+    OpenIniFile((folder.Path() + "/other.ini").c_str());
+    EXPECT_NE(folder.Read("game.ini").find("long=" + longValue + "\r\n"), std::string::npos);
+
+    OpenIniFile(path.c_str());
+    EXPECT_STREQ(GetIniValue("S", "added").CStr(), "2");
+    EXPECT_EQ(std::string(GetIniValue("S", "long").CStr()), std::string(1019, 'a'));
+    EXPECT_STREQ(GetIniValue("T]xyz", "short").CStr(), "1");
+    iniDocument = IniDocument();
+}
+
 // A settings file that is there but cannot be read (a writer holds it) reads as empty with error 3, and
 // the changes the game makes to it never replace the player's file. A missing file reports nothing.
 TEST(IniCommands, AFileThatCouldNotBeReadIsNeverWrittenOver) {
