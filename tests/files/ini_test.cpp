@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -204,23 +205,42 @@ TEST(IniCommands, WriteBackKeepsLongValuesWhole) {
     iniDocument = IniDocument();
 }
 
-// The rest of a long line may read as a section line. Written back whole, the line opens that section
-// again, so what the game added to the section the line stands in must not follow it there.
-TEST(IniCommands, ALongLineWhoseRestOpensASectionKeepsTheGamesEntriesInTheirSection) {
+// The parts of a long line after the first are lines of their own to the game: entries, or a section line
+// that the entries after it join. After a write-back, reading the file again gives each value the game saw,
+// and the game's own changes, in the sections they were in.
+TEST(IniCommands, WhatTheGameReadsFromTheRestOfALongLineSurvivesAWriteBack) {
     ScopedTempFolder folder;
     const std::string path = folder.Path() + "/game.ini";
-    const std::string longValue = std::string(1019, 'a') + "[T]xyz";
-    WriteText(path, "[S]\r\nlong=" + longValue + "\r\nshort=1\r\n");
-    OpenIniFile(path.c_str());
-    ASSERT_STREQ(GetIniValue("T]xyz", "short").CStr(), "1") << "the game's view of the file";
-    PutIniValue("S", "added", "2");
-    OpenIniFile((folder.Path() + "/other.ini").c_str());
-    EXPECT_NE(folder.Read("game.ini").find("long=" + longValue + "\r\n"), std::string::npos);
-
-    OpenIniFile(path.c_str());
-    EXPECT_STREQ(GetIniValue("S", "added").CStr(), "2");
-    EXPECT_EQ(std::string(GetIniValue("S", "long").CStr()), std::string(1019, 'a'));
-    EXPECT_STREQ(GetIniValue("T]xyz", "short").CStr(), "1");
+    const std::string a1019(1019, 'a');
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<std::array<std::string, 3>> seen;  // section, key, value
+    } cases[] = {
+        {"the rest opens a section", "[S]\r\nlong=" + a1019 + "[T]xyz\r\nshort=1\r\n",
+         {{"S", "long", a1019}, {"T]xyz", "short", "1"}}},
+        {"the rest opens a section that holds the next part",
+         "[S]\r\nlong=" + a1019 + "[T] " + std::string(1020, 'b') + "k=v\r\nm=1\r\n",
+         {{"S", "long", a1019}, {"T", "k", "v"}, {"T", "m", "1"}}},
+        {"the line spelt with blanks", "[S]\r\nlong = " + std::string(1017, 'a') + "k=v\r\n",
+         {{"S", "long", std::string(1017, 'a')}, {"S", "k", "v"}}},
+        {"the rest of a comment", "[S]\r\n;" + std::string(1023, 'c') + "x=1\r\n", {{"S", "x", "1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(path, c.file);
+        for (const bool written : {false, true}) {
+            OpenIniFile(path.c_str());
+            for (const auto& [section, key, value] : c.seen) {
+                EXPECT_EQ(std::string(GetIniValue(section.c_str(), key.c_str()).CStr()), value) << key;
+            }
+            if (written) {
+                EXPECT_STREQ(GetIniValue("S", "added").CStr(), "2");
+            }
+            PutIniValue("S", "added", "2");
+            OpenIniFile((folder.Path() + "/other.ini").c_str());
+        }
+    }
     iniDocument = IniDocument();
 }
 
