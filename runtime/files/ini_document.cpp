@@ -222,7 +222,7 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
     } else if (!value.empty()) {
         found->value = value;
         found->wholeLine.clear();  // the game's value replaces the whole line
-        found->restOfLine = 0;      // set by the game, the entry is one of its own now
+        found->restOfLine = 0;     // set by the game, the entry is one of its own now
     } else {
         RemoveByMovingLast(entries, found);
     }

@@ -217,12 +217,14 @@ TEST(IniCommands, WhatTheGameReadsFromTheRestOfALongLineSurvivesAWriteBack) {
         std::string file;
         std::vector<std::array<std::string, 3>> seen;  // section, key, value
     } cases[] = {
-        {"the rest opens a section", "[S]\r\nlong=" + a1019 + "[T]xyz\r\nshort=1\r\n",
+        {"the rest opens a section",
+         "[S]\r\nlong=" + a1019 + "[T]xyz\r\nshort=1\r\n",
          {{"S", "long", a1019}, {"T]xyz", "short", "1"}}},
         {"the rest opens a section that holds the next part",
          "[S]\r\nlong=" + a1019 + "[T] " + std::string(1020, 'b') + "k=v\r\nm=1\r\n",
          {{"S", "long", a1019}, {"T", "k", "v"}, {"T", "m", "1"}}},
-        {"the line spelt with blanks", "[S]\r\nlong = " + std::string(1017, 'a') + "k=v\r\n",
+        {"the line spelt with blanks",
+         "[S]\r\nlong = " + std::string(1017, 'a') + "k=v\r\n",
          {{"S", "long", std::string(1017, 'a')}, {"S", "k", "v"}}},
         {"the rest of a comment", "[S]\r\n;" + std::string(1023, 'c') + "x=1\r\n", {{"S", "x", "1"}}},
     };
@@ -283,8 +285,9 @@ TEST(IniCommands, AFileAWriterHoldsAtTheWriteBackIsLeftToIt) {
     ASSERT_EQ(writer.Write("last=1\r\n", 8), 8);
     ::testing::internal::CaptureStderr();
     OpenIniFile((folder.Path() + "/other.ini").c_str());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot write the settings file \"" + path + "\""),
-              std::string::npos);
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find("cannot write the settings file \"" + path + "\""),
+        std::string::npos);
     EXPECT_EQ(folder.Read("game.ini"), "[Scores]\r\nbest=900\r\nlast=1\r\n");
     iniDocument = IniDocument();
 }
