@@ -61,6 +61,6 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
 std::string FormatIniText(const IniDocument& document);
 
 // Writes a changed document with a name to its file, replacing the old file in one step so that a failed
-// write leaves it as it was. True when something was written; a failure keeps the changed flag. A document
-// whose file could not be read is not written.
+// write leaves it as it was. True when something was written; a failure keeps the changed flag and is said
+// on standard error. A document whose file could not be read is not written.
 bool WriteIniFile(IniDocument& document);
