@@ -48,14 +48,11 @@ IniDocument ParseBytes(std::string_view bytes) {
 
 // An entry with an empty value is written as "key=", which reads back as no entry, and a section left with
 // no entries is no section: the round trip is compared without either. A line longer than the reader's
-// budget goes back whole, and is cut again where its new spelling puts the cut: it is compared by its
-// whole value, without the entries read from its rest.
+// budget goes back as it stands and is cut again where it was; the entries read from its rest are compared
+// without, as they are no lines of their own.
 IniDocument WithoutEmptyValues(IniDocument document) {
     for (IniSection& section : document.sections) {
         std::erase_if(section.entries, [](const IniEntry& entry) { return entry.restOfLine != 0; });
-        for (IniEntry& entry : section.entries) {
-            if (!entry.wholeValue.empty()) entry.value = entry.wholeValue;
-        }
         std::erase_if(section.entries, [](const IniEntry& entry) { return entry.value.empty(); });
     }
     std::erase_if(document.sections, [](const IniSection& section) { return section.entries.empty(); });

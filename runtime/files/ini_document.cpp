@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "base/error_state.h"
@@ -26,6 +27,14 @@ size_t SkipBlanks(std::string_view line, size_t at) {
 size_t NameEnd(std::string_view line, size_t at) {
     while (at < line.size() && !EndsName(line[at])) ++at;
     return at;
+}
+
+// The name a section line gives from `at`, just past its "[": up to a blank or "=", less a closing "]".
+std::string_view SectionLineName(std::string_view line, size_t at) {
+    at = SkipBlanks(line, at);
+    std::string_view name = line.substr(at, NameEnd(line, at) - at);
+    if (!name.empty() && name.back() == ']') name.remove_suffix(1);
+    return name;
 }
 
 // A key line: the key runs up to a blank or "=", blanks may stand around the "=", and the value is the rest
@@ -54,6 +63,7 @@ class IniReader {
     // `rest`: the line is the rest of one the reader's budget cut. `whole`: the file's whole line when
     // this one is the first part of a cut line, else empty.
     void Line(std::string_view line, bool rest, std::string_view whole) {
+        if (!rest) wholeKept_ = false;
         size_t at = SkipBlanks(line, 0);
         if (at < line.size() && line[at] == ';') return;
         if (at < line.size() && line[at] == '[') {
@@ -62,11 +72,14 @@ class IniReader {
         }
         std::string_view key, value;
         if (!SplitKeyLine(line, at, key, value)) return;
-        IniEntry entry{std::string(key), std::string(value), {}, static_cast<uint8_t>(rest ? 1 : 0)};
+        // The rest's entries are part of the whole line only when that goes back; the rest of a line that
+        // makes no entry (a comment, a key without "=") is written as the entries the game reads from it.
+        IniEntry entry{std::string(key), std::string(value), {}, static_cast<uint8_t>(rest && wholeKept_)};
         std::string_view wholeKey, wholeValue;
         if (!whole.empty() && SplitKeyLine(whole, SkipBlanks(whole, 0), wholeKey, wholeValue) &&
             wholeKey == key && wholeValue != value) {
-            entry.wholeValue = wholeValue;
+            entry.wholeLine = whole;
+            wholeKept_ = true;
         }
         pending_.push_back(std::move(entry));
     }
@@ -80,9 +93,7 @@ class IniReader {
   private:
     void SectionLine(std::string_view line, size_t at) {
         StorePending();
-        at = SkipBlanks(line, at);
-        std::string_view name = line.substr(at, NameEnd(line, at) - at);
-        if (!name.empty() && name.back() == ']') name.remove_suffix(1);
+        const std::string_view name = SectionLineName(line, at);
         // "[]" keeps the section that was current.
         if (!name.empty()) sectionName_ = name;
     }
@@ -90,6 +101,7 @@ class IniReader {
     IniDocument& document_;
     std::string sectionName_;  // entries before the first section line belong to the section ""
     std::vector<IniEntry> pending_;
+    bool wholeKept_ = false;  // the line being read in parts goes back whole, through its first entry
 };
 
 // The file's line that starts at `start`, without its line end, up to its first zero byte as the reader's
@@ -209,8 +221,8 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
         entries.push_back({std::string(key), std::string(value)});
     } else if (!value.empty()) {
         found->value = value;
-        found->wholeValue.clear();  // the game's value replaces the whole one
-        found->restOfLine = 0;      // set by the game, the entry is one of its own now
+        found->wholeLine.clear();  // the game's value replaces the whole line
+        found->restOfLine = 0;     // set by the game, the entry is one of its own now
     } else {
         RemoveByMovingLast(entries, found);
     }
@@ -218,23 +230,49 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
 
 namespace {
 
+// The section current after the reader has read `line` (in `current`) in parts of its budget, when one of
+// the later parts reads as a section line; empty when none does.
+std::optional<std::string> SectionOpenedByRest(std::string_view line, std::string_view current) {
+    std::optional<std::string> opened;
+    for (size_t at = kLineReadBudget; at < line.size(); at += kLineReadBudget) {
+        const std::string_view part = line.substr(at, kLineReadBudget);
+        const size_t first = SkipBlanks(part, 0);
+        if (first == part.size() || part[first] != '[') continue;
+        const std::string_view name = SectionLineName(part, first + 1);
+        opened = std::string(!name.empty() ? name : opened ? std::string_view(*opened) : current);
+    }
+    return opened;
+}
+
 // Entries read from the rest of a cut line are part of that line, which goes back whole; a section that
-// holds nothing else is not written either.
-void AppendSection(std::string& text, const IniSection& section) {
+// holds nothing else is not written either. A whole line whose rest opens a section goes last, so that
+// the section's other entries, those the game added among them, stay in it when the file is read again;
+// `opened` carries that section to the next one, whose own section line would open it a second time.
+void AppendSection(std::string& text, const IniSection& section, std::optional<std::string>& opened) {
     const bool onlyRests =
         !section.entries.empty() && std::all_of(section.entries.begin(), section.entries.end(),
                                                 [](const IniEntry& entry) { return entry.restOfLine; });
     if (onlyRests) return;
-    text += '[';
-    text += section.name;
-    text += "]\r\n";
+    if (opened != section.name) {
+        text += '[';
+        text += section.name;
+        text += "]\r\n";
+    }
+    opened.reset();
+    std::string last;
     for (const IniEntry& entry : section.entries) {
         if (entry.restOfLine) continue;
-        text += entry.key;
-        text += '=';
-        text += entry.wholeValue.empty() ? entry.value : entry.wholeValue;
-        text += "\r\n";
+        std::string line = entry.wholeLine.empty() ? entry.key + '=' + entry.value : entry.wholeLine;
+        line += "\r\n";
+        std::optional<std::string> byRest = SectionOpenedByRest(line, section.name);
+        if (!byRest) {
+            text += line;
+            continue;
+        }
+        last += line;
+        opened = std::move(byRest);
     }
+    text += last;
 }
 
 }  // namespace
@@ -243,11 +281,12 @@ std::string FormatIniText(const IniDocument& document) {
     // A "[]" line does not start a section when read back, so entries of the nameless section written after
     // another section would join that one: the nameless sections come first.
     std::string text;
+    std::optional<std::string> opened;
     for (const IniSection& section : document.sections) {
-        if (section.name.empty()) AppendSection(text, section);
+        if (section.name.empty()) AppendSection(text, section, opened);
     }
     for (const IniSection& section : document.sections) {
-        if (!section.name.empty()) AppendSection(text, section);
+        if (!section.name.empty()) AppendSection(text, section, opened);
     }
     return text;
 }
@@ -259,7 +298,11 @@ bool WriteIniFile(IniDocument& document) {
                      document.fileName.c_str());
         return false;
     }
-    if (!platform::ReplaceFileContents(document.fileName, FormatIniText(document))) return false;
+    if (!platform::ReplaceFileContents(document.fileName, FormatIniText(document))) {
+        std::fprintf(stderr, "cannot write the settings file \"%s\"; it is left as it was\n",
+                     document.fileName.c_str());
+        return false;
+    }
     document.changed = 0;
     return true;
 }

@@ -10,15 +10,16 @@
 
 struct IniEntry {
     IniEntry() = default;
-    IniEntry(std::string name, std::string text, std::string wholeText = {}, uint8_t rest = 0)
-        : key(std::move(name)), value(std::move(text)), wholeValue(std::move(wholeText)), restOfLine(rest) {}
+    IniEntry(std::string name, std::string text, std::string line = {}, uint8_t rest = 0)
+        : key(std::move(name)), value(std::move(text)), wholeLine(std::move(line)), restOfLine(rest) {}
 
     std::string key;
     std::string value;
     // A line longer than the reader's budget is read in parts, as the game sees it: the value is cut and
-    // the rest may read as entries of its own. The file's whole value is kept here (empty when the line
-    // was not cut) and the rest's entries are marked, so a write-back gives the line back as it was.
-    std::string wholeValue;
+    // the rest may read as entries of its own. The file's whole line is kept here as it stands (empty when
+    // the line was not cut) and the rest's entries are marked, so a write-back gives the line back as it
+    // was, to be cut where it was when the file is read again.
+    std::string wholeLine;
     uint8_t restOfLine = 0;  // made from the rest of a cut line: not written back unless the game sets it
 };
 
@@ -60,6 +61,6 @@ void PutIniDocumentValue(IniDocument& document, std::string_view section, std::s
 std::string FormatIniText(const IniDocument& document);
 
 // Writes a changed document with a name to its file, replacing the old file in one step so that a failed
-// write leaves it as it was. True when something was written; a failure keeps the changed flag. A document
-// whose file could not be read is not written.
+// write leaves it as it was. True when something was written; a failure keeps the changed flag and is said
+// on standard error. A document whose file could not be read is not written.
 bool WriteIniFile(IniDocument& document);

@@ -28,7 +28,9 @@ void StoreLine(LineFileCache& cache, int index, const char* text, size_t length)
 
 // Lines the game did not write go back as the file had them, line end included. Such a line that ends
 // without a line feed is either the file's last line, which gets one when the game added lines after it,
-// or the first part of a longer line, whose rest follows as the next line.
+// or the first part of a longer line, whose rest follows as the next line. The line end added is a bare
+// line feed where a carriage return would change the line: after a carriage return the line ends in, and
+// after 1023 bytes, where it would push the line feed past the reader's budget.
 std::string WriteBackText(const LineFileCache& cache) {
     std::string text;
     const std::string_view bytes = cache.fileBytes;
@@ -41,7 +43,8 @@ std::string WriteBackText(const LineFileCache& cache) {
         const std::string_view line = bytes.substr(cache.lineStart[index], cache.lineBytes[index]);
         text += line;
         if (index < cache.lastLine && !line.ends_with('\n') && line.size() < size_t{kLineReadBudget}) {
-            text += "\r\n";
+            const bool bare = line.ends_with('\r') || line.size() + 2 > size_t{kLineReadBudget};
+            text += bare ? "\n" : "\r\n";
         }
     }
     if (cache.linesRead == kLineFileLines) {

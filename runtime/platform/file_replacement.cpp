@@ -1,6 +1,7 @@
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ std::string ResolveDestination(const std::string& native) {
         path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
     }
     return path;
+}
+
+// The file under `path` opened only to take its lock, or -1 when there is none (or it cannot be opened).
+int OpenToLock(const std::string& path) {
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const int fd = ::open(path.c_str(), O_RDONLY | flags);
+    return fd >= 0 ? fd : ::open(path.c_str(), O_WRONLY | flags);  // a file its owner may only write
 }
 
 // The replacements with a temporary file on disk. Never destroyed: a replacement that outlives it (a
@@ -116,7 +124,15 @@ bool FileReplacement::Commit() {
     const bool synced = ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!synced || !closed || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    // A writer holding the old file alone would go on writing to a file no longer under the name. Readers
+    // keep reading the old file undisturbed, so only a writer stands in the way; the shared lock, held
+    // through the rename, also keeps a new writer from taking the old file meanwhile.
+    const int old = OpenToLock(destination_);
+    const bool writerHoldsOld = old >= 0 && ::flock(old, LOCK_SH | LOCK_NB) != 0;
+    const bool renamed =
+        synced && closed && !writerHoldsOld && ::rename(temporary_.c_str(), destination_.c_str()) == 0;
+    if (old >= 0) ::close(old);
+    if (!renamed) {
         Discard();
         return false;
     }

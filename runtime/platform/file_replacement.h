@@ -23,7 +23,8 @@ class FileReplacement {
     // Appends bytes; false once any write has failed.
     bool Write(const void* bytes, int64_t count);
     // Flushes the bytes to disk and renames the temporary file over the destination. Returns false (and
-    // leaves the destination as it was) when any write failed or the file cannot be put in place.
+    // leaves the destination as it was) when any write failed, another open holds the destination for
+    // writing, or the file cannot be put in place.
     bool Commit();
 
   private:

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -204,6 +205,47 @@ TEST(IniCommands, WriteBackKeepsLongValuesWhole) {
     iniDocument = IniDocument();
 }
 
+// The parts of a long line after the first are lines of their own to the game: entries, or a section line
+// that the entries after it join. After a write-back, reading the file again gives each value the game saw,
+// and the game's own changes, in the sections they were in.
+TEST(IniCommands, WhatTheGameReadsFromTheRestOfALongLineSurvivesAWriteBack) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    const std::string a1019(1019, 'a');
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<std::array<std::string, 3>> seen;  // section, key, value
+    } cases[] = {
+        {"the rest opens a section",
+         "[S]\r\nlong=" + a1019 + "[T]xyz\r\nshort=1\r\n",
+         {{"S", "long", a1019}, {"T]xyz", "short", "1"}}},
+        {"the rest opens a section that holds the next part",
+         "[S]\r\nlong=" + a1019 + "[T] " + std::string(1020, 'b') + "k=v\r\nm=1\r\n",
+         {{"S", "long", a1019}, {"T", "k", "v"}, {"T", "m", "1"}}},
+        {"the line spelt with blanks",
+         "[S]\r\nlong = " + std::string(1017, 'a') + "k=v\r\n",
+         {{"S", "long", std::string(1017, 'a')}, {"S", "k", "v"}}},
+        {"the rest of a comment", "[S]\r\n;" + std::string(1023, 'c') + "x=1\r\n", {{"S", "x", "1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(path, c.file);
+        for (const bool written : {false, true}) {
+            OpenIniFile(path.c_str());
+            for (const auto& [section, key, value] : c.seen) {
+                EXPECT_EQ(std::string(GetIniValue(section.c_str(), key.c_str()).CStr()), value) << key;
+            }
+            if (written) {
+                EXPECT_STREQ(GetIniValue("S", "added").CStr(), "2");
+            }
+            PutIniValue("S", "added", "2");
+            OpenIniFile((folder.Path() + "/other.ini").c_str());
+        }
+    }
+    iniDocument = IniDocument();
+}
+
 // A settings file that is there but cannot be read (a writer holds it) reads as empty with error 3, and
 // the changes the game makes to it never replace the player's file. A missing file reports nothing.
 TEST(IniCommands, AFileThatCouldNotBeReadIsNeverWrittenOver) {
@@ -225,6 +267,28 @@ TEST(IniCommands, AFileThatCouldNotBeReadIsNeverWrittenOver) {
     OpenIniFile((folder.Path() + "/missing.ini").c_str());
     EXPECT_EQ(folder.Read("game.ini"), original);
     EXPECT_EQ(errorState.errorCode, 0) << "a missing file is no failure";
+    iniDocument = IniDocument();
+}
+
+// A writer that took the file after it was read holds it at the write-back: its file stays as it is,
+// and the settings that could not be written are said.
+TEST(IniCommands, AFileAWriterHoldsAtTheWriteBackIsLeftToIt) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/game.ini";
+    WriteText(path, "[Scores]\r\nbest=900\r\n");
+    OpenIniFile(path.c_str());
+    PutIniValue("Scores", "best", "1000");
+    platform::File writer = platform::File::Open(
+        path, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
+    ASSERT_TRUE(writer.IsOpen());
+    ASSERT_EQ(writer.Seek(0, true), 20);
+    ASSERT_EQ(writer.Write("last=1\r\n", 8), 8);
+    ::testing::internal::CaptureStderr();
+    OpenIniFile((folder.Path() + "/other.ini").c_str());
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find("cannot write the settings file \"" + path + "\""),
+        std::string::npos);
+    EXPECT_EQ(folder.Read("game.ini"), "[Scores]\r\nbest=900\r\nlast=1\r\n");
     iniDocument = IniDocument();
 }
 

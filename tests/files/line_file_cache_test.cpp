@@ -158,7 +158,7 @@ TEST_F(LineFiles, TheWriteBackKeepsEveryLineTheGameDidNotWrite) {
     for (int i = 0; i < 300; ++i) lines300 += std::to_string(i) + "\n";
     std::string lines300Changed = lines300;
     lines300Changed.replace(lines300.find("3\n"), 2, "three\r\n");
-    const std::string y1024(1024, 'y');
+    const std::string y1024(1024, 'y'), y1023(1023, 'y');
     const struct {
         const char* what;
         std::string before;
@@ -176,6 +176,9 @@ TEST_F(LineFiles, TheWriteBackKeepsEveryLineTheGameDidNotWrite) {
          std::string("a\0b\r\nx\r\nd\r\n", 12)},
         {"a line added after a last line without a line feed", "a\r\nb", 3, "w", "a\r\nb\r\n\r\nw\r\n"},
         {"a line added after a last line of the reader's whole budget", y1024, 1, "w", y1024 + "w\r\n"},
+        // The line end added must not push the line feed past the budget, nor leave a carriage return in it.
+        {"a line added after a last line of 1023 bytes", y1023, 2, "w", y1023 + "\n\r\nw\r\n"},
+        {"a line added after a last line ending in a carriage return", "a\r\nb\r", 2, "w", "a\r\nb\r\nw\r\n"},
     };
     for (const auto& c : cases) {
         const std::string path = MakeFile("data", c.before);

@@ -12,6 +12,7 @@
 
 #include "base/end_program.h"
 #include "base/settings.h"
+#include "platform/files.h"
 #include "support/child_process.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
@@ -85,6 +86,26 @@ TEST(FileReplacement, LeavesWhatIsNoFileAndReadOnlyFilesAlone) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/folder"));
     EXPECT_EQ(folder.Read("level1"), "1\n");
     EXPECT_EQ(EntriesIn(folder.Path()), 3u) << "no temporary file is left behind";
+}
+
+// A writer holding the file to itself would lose what it writes to a file renamed away under it: the
+// replacement waits its turn as any other open would, while a mere reader does not stand in its way.
+TEST(FileReplacement, LeavesAFileAWriterHoldsAndReplacesOneBeingRead) {
+    ScopedTempFolder folder;
+    const std::string path = folder.Path() + "/settings.ini";
+    WriteText(path, "[Screen]\r\nWidth=640\r\n");
+    {
+        platform::File writer = platform::File::Open(
+            path, {.access = platform::FileAccess::ReadWrite, .sharing = platform::FileSharing::None});
+        ASSERT_TRUE(writer.IsOpen());
+        EXPECT_FALSE(platform::ReplaceFileContents(path, "lost"));
+        EXPECT_EQ(folder.Read("settings.ini"), "[Screen]\r\nWidth=640\r\n");
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "no temporary file is left behind";
+    }
+    platform::File reader = platform::File::Open(path, {.access = platform::FileAccess::Read});
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_TRUE(platform::ReplaceFileContents(path, "new"));
+    EXPECT_EQ(folder.Read("settings.ini"), "new");
 }
 
 TEST(FileReplacement, AProcessKilledWhileWritingLeavesTheOldFile) {
