@@ -4,10 +4,10 @@
 // its swap included; the renderer paces at 1000 frames per second so that no frame waits for its time.
 // The budget is printed as the baseline.
 //
-// Then the frame after the last level: the field empty, the ball waiting on the bat, and the level load
-// asking its 720 lines of a level file that exists neither on disk nor in the packed archive the game
-// carries, a new level number every frame. Its baseline is the same empty frame without the level load,
-// the two measured in turn.
+// Then the frame after the last level: the level load asks for a level file that exists neither on disk
+// nor in the packed archive the game carries (a new level number every frame), finds it missing and starts
+// again at level 1, whose bricks the frame then draws. Its baseline is the same field drawn again without
+// any level load, the two measured in turn.
 //   bench-game                  runs under SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
 //   KORVANE_BENCH_QUICK=1       a brief run for CI
 #include <time.h>
@@ -115,18 +115,24 @@ void ClearField() {
     brick_count = 0;
 }
 
-// `level` names a file that is nowhere; with `loadLevel` the frame loads it, as the frame after the last
-// level does.
-void PrepareEmptyFrame(RtNumber missingLevel, bool loadLevel) {
+// The frame after the last level: `level` names a file that is nowhere, so the frame looks for it and
+// starts again at level 1 (on disk here), from the cleared field.
+void PrepareFrameAfterLastLevel(RtNumber missingLevel) {
     using namespace zephyrine;
+    ClearField();
     level = missingLevel;
-    load_level = loadLevel ? 0 : 1;
-    brick_count = 0;
+    load_level = 0;
     ball_delay = GetElapsedTime() + 3000;
 }
 
-double EmptyFrameMs(zephyrine::GameMainLocals& locals, RtNumber missingLevel, bool loadLevel) {
-    PrepareEmptyFrame(missingLevel, loadLevel);
+// The same field drawn again, with nothing to load: what that frame costs beyond an ordinary one.
+void PrepareSameFieldWithoutLoad() {
+    using namespace zephyrine;
+    load_level = 1;
+    ball_delay = GetElapsedTime() + 3000;
+}
+
+double FrameMs(zephyrine::GameMainLocals& locals) {
     const double start = ThreadCpuMs();
     zephyrine::RunFramePass(locals);
     return ThreadCpuMs() - start;
@@ -192,26 +198,30 @@ int main() {
     }
     mediaLookup = &lookup;
     ClearField();
-    std::vector<double> missingLevelMs, emptyMs;
+    std::vector<double> afterLastMs, sameFieldMs;
     RtNumber missingLevel = 1000;
+    bool startedAgain = true;
     for (int frame = -5; frame < frames; ++frame) {
-        const double missing = EmptyFrameMs(locals, ++missingLevel, true);
-        const double empty = EmptyFrameMs(locals, missingLevel, false);
+        PrepareFrameAfterLastLevel(++missingLevel);
+        const double afterLast = FrameMs(locals);
+        startedAgain = startedAgain && zephyrine::level == 1 && zephyrine::brick_count == kBricks;
+        PrepareSameFieldWithoutLoad();
+        const double sameField = FrameMs(locals);
         if (frame >= 0) {
-            missingLevelMs.push_back(missing);
-            emptyMs.push_back(empty);
+            afterLastMs.push_back(afterLast);
+            sameFieldMs.push_back(sameField);
         }
     }
     const bool archiveStillOn = lookup.archiveEnabled != 0;
     mediaLookup = nullptr;
     SetMediaArchive(&lookup, "");
-    if (zephyrine::brick_count != 0 || !archiveStillOn) {
-        std::fprintf(stderr, "bench-game: the missing level was not looked for as in the game\n");
+    if (!startedAgain || !archiveStillOn) {
+        std::fprintf(stderr, "bench-game: the frame after the last level did not start again at level 1\n");
         return 1;
     }
 
     renderer2d = nullptr;
     delete renderer;
     PrintFigure("game_frame_cpu_ms", Median(frameMs), "ms", kFrameBudgetMs);
-    PrintFigure("game_frame_after_last_level_ms", Median(missingLevelMs), "ms", Median(emptyMs));
+    PrintFigure("game_frame_after_last_level_ms", Median(afterLastMs), "ms", Median(sameFieldMs));
 }
