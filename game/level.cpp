@@ -11,6 +11,10 @@ namespace {
 
 constexpr RtNumber kColours = 5;  // blue, green, purple, red, yellow: the brick pictures 101..105
 
+// Whether a brick was placed since level 1 was last loaded. Going round again after a round without one
+// would only read the same files again, and log their skipped bricks, in every frame.
+bool roundHasBricks = false;
+
 // Column and row of the 16-pixel grid whose first cell is at (16, 16).
 RtNumber Column(RtNumber brickX) { return (brickX - 16) * 0.0625; }
 RtNumber Row(RtNumber brickY) { return (brickY - 16) * 0.0625; }
@@ -64,9 +68,11 @@ void PlaceBrick(GameMainLocals& locals) {
     Cell(Column(brx), Row(bry)).colour = brc;
     Line(locals, 118);
     brick_count = brick_count + 1;
+    roundHasBricks = true;
 }
 
 void PlaceLevelBricks(GameMainLocals& locals) {
+    if (level == 1) roundHasBricks = false;
     Line(locals, 93);
     load_level = 1;
     Line(locals, 94);
@@ -97,10 +103,11 @@ void LoadLevel(GameMainLocals& locals) {
     PlaceLevelBricks(locals);
     Line(locals, 124);
     if (!LevelFileMissing(level)) return;
-    // After the last level the game starts again at the first. Without a first level there is nothing to
-    // play at all: the field stays empty and no level is looked for again.
+    // After the last level the game starts again at the first. Without a first level, or without a brick
+    // in any level since it, there is nothing to play: the field stays empty and no level is looked for
+    // again.
     Line(locals, 125);
-    if (level == 1 || LevelFileMissing(1)) {
+    if (level == 1 || !roundHasBricks || LevelFileMissing(1)) {
         Line(locals, 126);
         load_level = -1;
         return;

@@ -4,7 +4,7 @@
 #include "lang/rt_string.h"
 #include "platform/window.h"
 
-// The game window as start-up found it.
+// The game window: the renderer's, as start-up or the last full-screen switch found it.
 extern platform::WindowHandle mainWindow;
 // The window title without the pause suffix.
 extern RtString windowTitle;

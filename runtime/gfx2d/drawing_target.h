@@ -9,8 +9,8 @@
 // Whether the target draws through a framebuffer object rather than being emulated in the window.
 bool DrawsThroughFramebuffer(const RenderTargetRecord& target);
 
-// Whether drawing goes to a framebuffer target rather than the window, and the height in pixels of what it
-// goes to, by which reads turn top-down rows into GL's bottom-up ones.
+// Whether drawing goes to a framebuffer target rather than the window, and the size in pixels of what it
+// goes to; reads turn top-down rows into GL's bottom-up ones by its height.
 bool DrawingIntoFramebuffer(const VavaDARazuruvo& renderer);
 int32_t DrawingWidth(const VavaDARazuruvo& renderer);
 int32_t DrawingHeight(const VavaDARazuruvo& renderer);

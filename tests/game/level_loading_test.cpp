@@ -279,6 +279,32 @@ TEST_F(GameTest, WithoutAnyLevelFileTheFieldStaysEmptyAndNothingIsLookedForAgain
     }
 }
 
+TEST_F(GameTest, ARoundOfLevelsWithoutABrickToPlayIsReadOnlyOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> levels;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"an empty level1 alone", {""}, ""},
+        {"every brick skipped",
+         {LevelText({{16, 16, 7}}), LevelText({{16, 16, 2.5}})},
+         "level1 line 3: brick colour 7 skipped\r\nlevel2 line 3: brick colour 2.5 skipped\r\n"},
+    };
+    for (const Case& c : cases) {
+        game_test::StartGame(locals);
+        std::remove("ErrorLog.txt");
+        for (size_t i = 0; i < c.levels.size(); ++i) WriteLevel(static_cast<int>(i + 1), c.levels[i]);
+        for (int i = 0; i < 30; ++i) Frame();
+        // Going round again would only read the same files, and log their bricks, in every frame.
+        EXPECT_EQ(load_level, -1) << c.name;
+        EXPECT_EQ(level, static_cast<RtNumber>(c.levels.size() + 1)) << c.name;
+        EXPECT_EQ(folder.Folder().Read("ErrorLog.txt"), c.log) << c.name;
+        for (size_t i = 0; i < c.levels.size(); ++i) std::remove(("level" + std::to_string(i + 1)).c_str());
+        SelectLineFile(nullptr);
+    }
+}
+
 TEST_F(GameTest, ALevelWithoutBricksPassesToTheNext) {
     WriteLevel(1, LevelText({{16, 16, 1}}));
     WriteLevel(2, "16\n16\n0\n");
