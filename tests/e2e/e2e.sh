@@ -97,9 +97,17 @@ own_german_display() {
     local xkb=$work/xkb
     cp -rs /usr/share/X11/xkb "$xkb" && ln -sf /usr/share/X11/xkb/symbols/de "$xkb/symbols/us" ||
         fail "could not prepare the keyboard files"
-    start_own_display -xkbdir "$xkb"
+    # On a busy machine a server has been seen to come up with the default US keymap instead: such a
+    # server is stopped and another one started.
+    local attempt
+    for attempt in 1 2 3; do
+        start_own_display -xkbdir "$xkb"
+        [[ $(DISPLAY=$own_display xkbcomp -w 0 -xkb "$own_display" - 2>/dev/null) == *adiaeresis* ]] && break
+        echo "e2e: no German layout on $own_display (start $attempt)" >&2
+        stop_own_display
+    done
+    [[ -n "${own_xvfb:-}" ]] || fail "no German layout on an X display of our own"
     export DISPLAY=$own_display
-    [[ $(xkbcomp -w 0 -xkb "$DISPLAY" - 2>/dev/null) == *adiaeresis* ]] || fail "no German layout on $DISPLAY"
 }
 
 # expect_typed "<bytes>" <key>...: the typed-text program, given the keys as quick taps, reports exactly
