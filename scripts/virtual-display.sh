@@ -7,7 +7,8 @@ ensure_display() {
     local n
     for n in $(seq 90 130); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: a server that resets whenever its last client leaves refuses connections meanwhile.
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         KORVANE_XVFB_PID=$!
         export DISPLAY=":$n"
         local tries

@@ -54,12 +54,14 @@ tap() {
     xdotool key "$1"
 }
 
-# Starts an X display of our own, with any further Xvfb arguments given; sets own_display.
+# Starts an X display of our own, with any further Xvfb arguments given; sets own_display. The server
+# must not reset when its last client leaves (the look below is one): while it resets it refuses
+# connections and compiles its keymap anew, which on a busy machine the program started next would meet.
 start_own_display() {
     local n
     for n in $(seq 140 180); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp "$@" >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset "$@" >/dev/null 2>&1 &
         own_xvfb=$! own_display=":$n"
         for _ in $(seq 1 $tries); do
             DISPLAY=$own_display xdpyinfo >/dev/null 2>&1 && return 0
@@ -97,17 +99,9 @@ own_german_display() {
     local xkb=$work/xkb
     cp -rs /usr/share/X11/xkb "$xkb" && ln -sf /usr/share/X11/xkb/symbols/de "$xkb/symbols/us" ||
         fail "could not prepare the keyboard files"
-    # On a busy machine a server has been seen to come up with the default US keymap instead: such a
-    # server is stopped and another one started.
-    local attempt
-    for attempt in 1 2 3; do
-        start_own_display -xkbdir "$xkb"
-        [[ $(DISPLAY=$own_display xkbcomp -w 0 -xkb "$own_display" - 2>/dev/null) == *adiaeresis* ]] && break
-        echo "e2e: no German layout on $own_display (start $attempt)" >&2
-        stop_own_display
-    done
-    [[ -n "${own_xvfb:-}" ]] || fail "no German layout on an X display of our own"
+    start_own_display -xkbdir "$xkb"
     export DISPLAY=$own_display
+    [[ $(xkbcomp -w 0 -xkb "$DISPLAY" - 2>/dev/null) == *adiaeresis* ]] || fail "no German layout on $DISPLAY"
 }
 
 # expect_typed "<bytes>" <key>...: the typed-text program, given the keys as quick taps, reports exactly
