@@ -7,79 +7,8 @@ set -uo pipefail
 case_name=$1 game=$2 escape_off=$3 close_window=$4 screen_mode=$5 typed_text=$6 wait_key=${7:-}
 input_number=${8:-} mouse_clicks=${9:-} movie=${10:-} silent_window_manager=${11:-}
 
-[[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
-
-work=$(mktemp -d)
-trap 'kill "${pid:-}" 2>/dev/null; stop_own_display; rm -rf "$work"' EXIT
-export TMPDIR=$work
-# The game must hear no sound device and find its media beside it; the copy beside the build is used.
-
-# How long a case waits for what must come (a start, a window, a line, the end): generous, so that a
-# machine busy with other work only makes a case slower; a case that passes never waits the whole time.
-patience=30
-tries=$((patience * 10))
-
-fail() { echo "FAIL [$case_name]: $*"; echo "--- stdout"; cat "$work/out" 2>/dev/null; echo "--- stderr"; cat "$work/err" 2>/dev/null; exit 1; }
-
-start() { start_with_arguments "$1"; }
-
-start_with_arguments() {
-    # Emptied here: the started program's own redirection may come after the first look below, which would
-    # then find the "Init OK" of the run before.
-    : >"$work/out"
-    : >"$work/err"
-    "$@" >"$work/out" 2>"$work/err" &
-    pid=$!
-    for _ in $(seq 1 $tries); do
-        grep -q '^Init OK$' "$work/out" 2>/dev/null && break
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before it started"
-        sleep 0.1
-    done
-    grep -q '^Init OK$' "$work/out" || fail "no \"Init OK\" on standard output"
-    # Both conditions: with either one, a second program would find the first one's window. Looked for
-    # again for a while: a program that switches to full screen at once replaces its first window.
-    window=""
-    for _ in $(seq 1 $tries); do
-        window=$(xdotool search --all --pid "$pid" --name '^Zephyrine' 2>/dev/null | head -n 1)
-        [[ -n "$window" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$window" ]] || fail "no window titled Zephyrine"
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-
-# A quick tap (xdotool's own press of a few milliseconds), shorter than a frame.
-tap() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key "$1"
-}
-
-# Starts an X display of our own, with any further Xvfb arguments given; sets own_display. The server
-# must not reset when its last client leaves (the look below is one): while it resets it refuses
-# connections and compiles its keymap anew, which on a busy machine the program started next would meet.
-start_own_display() {
-    local n
-    for n in $(seq 140 180); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset "$@" >/dev/null 2>&1 &
-        own_xvfb=$! own_display=":$n"
-        for _ in $(seq 1 $tries); do
-            DISPLAY=$own_display xdpyinfo >/dev/null 2>&1 && return 0
-            sleep 0.1
-        done
-        fail "Xvfb did not start on $own_display"
-    done
-    fail "no free X display number"
-}
-
-# Stops it outright. A server killed that way leaves its lock and socket behind, so they go too.
-stop_own_display() {
-    [[ -n "${own_xvfb:-}" ]] || return 0
-    kill -9 "$own_xvfb" 2>/dev/null
-    wait "$own_xvfb" 2>/dev/null
-    rm -f "/tmp/.X${own_display#:}-lock" "/tmp/.X11-unix/X${own_display#:}"
-    own_xvfb=""
-}
+source "$(dirname "$0")/lib.sh"
+window_title=^Zephyrine
 
 # Moves to an X display of our own whose window manager shows no window (x-silent-window-manager, given
 # the arguments); sets wm.
@@ -120,12 +49,6 @@ expect_typed() {
     [[ "$typed" == "$expected " ]] || fail "typed: $typed"
 }
 
-# Waits for the line $1 on the program's standard output.
-wait_line() {
-    for _ in $(seq 1 $tries); do grep -q "^$1\$" "$work/out" && return 0; sleep 0.1; done
-    return 1
-}
-
 # Starts the movie program on a looping clip and lets the movie play for a moment.
 start_movie() {
     ffmpeg -nostdin -loglevel error -f lavfi -i color=c=blue:s=160x120:r=10:d=0.5 -c:v mpeg4 "$work/loop.avi" ||
@@ -136,45 +59,8 @@ start_movie() {
     grep -q '^movie returned' "$work/out" && fail "the looping movie returned by itself"
 }
 
-# Waits up to $1 seconds for the program to end; sets status.
-wait_end() {
-    for _ in $(seq 1 $(( $1 * 10 ))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && return 1
-    wait "$pid"
-    status=$?
-    pid=""
-    return 0
-}
-
-# expect_end <exit status> <error code> [<line before> <current line>]: the program ends with the status
-# and an end report giving the code and the lines, by default those of a program that traces no line
-# (device and driver notes may come first; the end report is the last five lines).
-expect_end() {
-    wait_end "$patience" || fail "the program did not end"
-    [[ $status -eq $1 ]] || fail "exit status $status, expected $1"
-    local log
-    log=$(cat "$work/ErrorLog.txt" 2>/dev/null)
-    [[ "$log" == *$'-End On Line\r\n'"$2"$'\r\n'"${3:--1}"$'\r\n'"${4:-0}"$'\r\n0\r' ]] ||
-        fail "end report: $(printf '%q' "$log")"
-}
-
-expect_clean_end() { expect_end 0 0; }
-
 # The game ends in its frame presentation, the statement on line 364.
 expect_game_end() { expect_end 0 0 363 364; }
-
-# The colour of one pixel of a picture file, as #RRGGBB.
-pixel_at() {
-    convert "$1" -alpha off -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
-}
-
-# Saves what the game's window shows to $1.
-screenshot() {
-    import -window "$window" "$1" 2>/dev/null || fail "could not take a screenshot"
-}
 
 # The game's media and level files as the build made them, to compare the screen with.
 media=${ZEPHYRINE_MEDIA_DIR:-}
