@@ -1,4 +1,4 @@
-// Every command game code may call.
+// Every command game code may call, and the entry a program starts with.
 #pragma once
 
 #include "audio/music_player.h"
@@ -16,6 +16,7 @@
 #include "core/trace_line.h"
 #include "core/wait_commands.h"
 #include "core/window_commands.h"
+#include "entry/entry.h"
 #include "ext/dll_functions.h"
 #include "ext/programs.h"
 #include "files/data_line_commands.h"
