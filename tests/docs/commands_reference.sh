@@ -10,19 +10,25 @@ clangxx=${2:-clang++-14}
 reference=${3:-$src/docs/commands.md}
 runtime=$src/runtime
 
-# The public headers, in the umbrella header's order.
-mapfile -t headers < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$runtime/korvane.h")
+# The public headers, in the umbrella header's order, named "x/y.h" or <korvane/x/y.h>; the latter
+# are found through a folder of our own in which korvane/ leads to runtime/.
+mapfile -t headers < <(sed -n -e 's/^#include "\(.*\)"$/\1/p' -e 's/^#include <korvane\/\(.*\)>$/\1/p' \
+    "$runtime/korvane.h")
 [[ ${#headers[@]} -gt 0 ]] || { echo "no headers found in $runtime/korvane.h"; exit 1; }
 
 # Every named declaration of the public headers as "kind header name": kind "command" for functions and
 # function templates, "other" for types, variables and constants. The text dump names a location's file
 # only when it differs from the previous location printed, so the current file is followed through every
 # location in the dump.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+ln -s "$runtime" "$scratch/korvane"
 declarations=$("$clangxx" -x c++ -std=c++20 -fsyntax-only -fno-color-diagnostics -Wno-pragma-once-outside-header \
-    -I"$runtime" -Xclang -ast-dump "$runtime/korvane.h" | awk -v prefix="$runtime/" -v list="${headers[*]}" '
+    -I"$runtime" -I"$scratch" -Xclang -ast-dump "$runtime/korvane.h" |
+    awk -v prefix="$runtime/" -v linked="$scratch/korvane/" -v list="${headers[*]}" '
     BEGIN {
         n = split(list, names, " ")
-        for (i = 1; i <= n; ++i) public[prefix names[i]] = names[i]
+        for (i = 1; i <= n; ++i) public[prefix names[i]] = public[linked names[i]] = names[i]
         split("implicit used referenced invalid struct class union enum", skip, " ")
         for (i in skip) flag[skip[i]] = 1
     }
