@@ -32,9 +32,9 @@ void ReadFileLine(RtNumber channel, RtString& out);
 void ReadFileNumber(RtNumber channel, RtNumber& out);
 
 // Writes leave the position and size alone.
-void WriteFileByte(RtNumber channel, RtNumber value);    // low 8 bits of the value as a 16-bit integer
-void WriteFileWord(RtNumber channel, RtNumber value);    // low 16 bits of the value as a 32-bit integer
-void WriteFileLong(RtNumber channel, RtNumber value);    // low 32 bits: 0..4294967295 and negatives alike
+void WriteFileByte(RtNumber channel, RtNumber value);    // one byte: the whole value's low 8 bits
+void WriteFileWord(RtNumber channel, RtNumber value);    // two bytes: the whole value's low 16 bits
+void WriteFileLong(RtNumber channel, RtNumber value);    // four: low 32 bits, 0..4294967295 and negatives alike
 void WriteFileDouble(RtNumber channel, RtNumber value);  // the 8 bytes of the double
 void WriteFileString(RtNumber channel, const RtString& text);  // the bytes only, no terminator or line end
 void WriteFileLine(RtNumber channel, const RtString& text);    // the text and "\r\n"
