@@ -71,6 +71,7 @@ set(KORVANE_STATIC ON)
 if(BUILD_SHARED_LIBS)
     set(KORVANE_STATIC OFF)
 endif()
+list(JOIN KORVANE_FFMPEG_MODULES " " KORVANE_FFMPEG_MODULE_WORDS)
 install(EXPORT KorvaneTargets NAMESPACE Korvane:: DESTINATION ${korvane_cmake_dir} COMPONENT dev)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KorvaneConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/KorvaneConfig.cmake INSTALL_DESTINATION ${korvane_cmake_dir})
