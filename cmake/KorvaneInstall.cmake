@@ -15,8 +15,8 @@ endforeach()
 
 # Static or shared as BUILD_SHARED_LIBS says.
 add_library(korvane_runtime ${korvane_objects})
-set_target_properties(korvane_runtime PROPERTIES OUTPUT_NAME korvane EXPORT_NAME runtime
-                                                 VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set_target_properties(korvane_runtime PROPERTIES OUTPUT_NAME korvane EXPORT_NAME runtime VERSION ${PROJECT_VERSION}
+                                                 SOVERSION ${PROJECT_VERSION_MAJOR})
 target_link_libraries(korvane_runtime PRIVATE $<BUILD_INTERFACE:korvane_flags> ${korvane_third_party})
 target_link_options(korvane_runtime INTERFACE ${KORVANE_SANITIZER_LINK_OPTIONS})
 target_compile_features(korvane_runtime INTERFACE cxx_std_20)
@@ -61,8 +61,8 @@ endfunction()
 korvane_public_headers(korvane_headers ${PROJECT_SOURCE_DIR}/runtime korvane.h)
 foreach(header IN LISTS korvane_headers)
     get_filename_component(folder ${header} DIRECTORY)
-    install(FILES ${PROJECT_SOURCE_DIR}/runtime/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvane/${folder}
-            COMPONENT dev)
+    install(FILES ${PROJECT_SOURCE_DIR}/runtime/${header}
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvane/${folder} COMPONENT dev)
 endforeach()
 
 # CMake package: found relative to its own place, so the installed tree may be moved.
@@ -73,8 +73,8 @@ if(BUILD_SHARED_LIBS)
 endif()
 list(JOIN KORVANE_FFMPEG_MODULES " " KORVANE_FFMPEG_MODULE_WORDS)
 install(EXPORT KorvaneTargets NAMESPACE Korvane:: DESTINATION ${korvane_cmake_dir} COMPONENT dev)
-configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KorvaneConfig.cmake.in
-                              ${PROJECT_BINARY_DIR}/KorvaneConfig.cmake INSTALL_DESTINATION ${korvane_cmake_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KorvaneConfig.cmake.in ${PROJECT_BINARY_DIR}/KorvaneConfig.cmake
+                              INSTALL_DESTINATION ${korvane_cmake_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/KorvaneConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/KorvaneConfig.cmake ${PROJECT_BINARY_DIR}/KorvaneConfigVersion.cmake

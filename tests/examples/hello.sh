@@ -21,6 +21,8 @@ for point in "219 240" "420 240" "320 179" "320 300" "600 440"; do
     [[ $(pixel_at "$work/shot.png" $point) == "#000000" ]] || fail "not black at $point, beside the box"
 done
 # The text's line, from (32, 32): lit pixels along it, none in the empty band below it.
-lit() { convert "$work/shot.png" -crop "$1" -alpha off -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null; }
+lit() {
+    convert "$work/shot.png" -crop "$1" -alpha off -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null
+}
 [[ $(lit 300x16+32+32) == 1 ]] || fail "no text at the top left"
 [[ $(lit 300x100+32+60) == 0 ]] || fail "something drawn below the text"

@@ -18,16 +18,23 @@ prefix=$work/moved
 mv "$work/installed" "$prefix"
 include=$prefix/include/korvane
 
+# included_by <header> <opening> <closing>: the names the installed header includes between those marks.
+included_by() {
+    sed -n "s/^[[:space:]]*#[[:space:]]*include[[:space:]]*$2\([^$3]*\)$3.*/\1/p" "$include/$1"
+}
+
 # The example's own test: it starts, shows its text and box and ends cleanly on Escape.
 runs_hello() {
-    bash "$source_dir/tests/examples/hello.sh" "$1" || fail "the example built against the installed runtime failed"
+    bash "$source_dir/tests/examples/hello.sh" "$1" ||
+        fail "the example built against the installed runtime failed"
 }
 
 case $case_name in
     pkg_config)
         pc=$(find "$prefix" -name korvane.pc)
         [[ -n "$pc" ]] || fail "no korvane.pc installed"
-        flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs korvane) || fail "pkg-config failed"
+        flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs korvane) ||
+            fail "pkg-config failed"
         [[ "$flags" == *"$prefix/"* ]] || fail "pkg-config gives no path under the moved prefix: $flags"
         # shellcheck disable=SC2086  # the flags are words
         g++ "$source_dir/examples/hello/hello.cpp" $flags -o "$work/hello" >"$work/build.log" 2>&1 ||
@@ -51,17 +58,15 @@ case $case_name in
             while read -r included; do
                 [[ -f "$include/$included" ]] || fail "$header includes $included, which is not installed"
                 [[ " ${reached[*]} " == *" $included "* ]] || reached+=("$included")
-            done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$include/$header")
+            done < <(included_by "$header" '"' '"')
             # Only the C++ library's own headers (no extension), and the compiler's SSE2 intrinsics.
             while read -r system; do
                 [[ "$system" =~ ^[a-z_]+$ || "$system" == emmintrin.h ]] ||
                     fail "$header includes <$system>, which a game's build may not have"
-            done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$include/$header")
+            done < <(included_by "$header" '<' '>')
         done
-        installed=$(cd "$include" && find . -type f | sed 's|^\./||' | sort)
-        expected=$(printf '%s\n' "${reached[@]}" | sort)
-        [[ "$installed" == "$expected" ]] ||
-            fail "installed headers korvane.h does not reach: $(comm -23 <(echo "$installed") <(echo "$expected"))"
+        extra=$(comm -23 <(cd "$include" && find . -type f | sed 's|^\./||' | sort) <(printf '%s\n' "${reached[@]}" | sort))
+        [[ -z "$extra" ]] || fail "installed, though korvane.h does not reach them: $extra"
         ;;
     *) fail "no such case" ;;
 esac
