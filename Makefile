@@ -1,7 +1,8 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run    build (release) and play the game
 #   make test   build with ASan and UBSan and run every test tier
-# `make install` puts the game (one file, its media inside) under PREFIX.
+# `make install` puts the game (one file, its media inside) and the runtime for other games (library,
+# headers, pkg-config and CMake files, korvane-pack) under PREFIX.
 .PHONY: all run test install bench fuzz bootstrap build build-test clean format
 
 JOBS ?= $(shell nproc)
@@ -20,7 +21,10 @@ build: bootstrap
 run: build
 	@bash scripts/run-game build/bin/zephyrine
 
-install: build
+# Builds only what it installs, no test or benchmark.
+install: bootstrap
+	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS) --target installable
 	@cmake --install build --prefix "$(PREFIX)"
 
 build-test: bootstrap
