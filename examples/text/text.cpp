@@ -40,10 +40,16 @@ bool MakeTileFont(const RtString& file) {
     return true;
 }
 
+// "Its cells are 8 x 8 pixels." for the current font: text joins with numbers by +.
+RtString CellSizeText() {
+    RtNumber width, height;
+    GetFontSize(width, height);
+    return RtString("Its cells are ") + width + " x " + height + " pixels.";
+}
+
 }  // namespace
 
 [[noreturn]] void ExampleMain() {
-    // Font 0 is loaded at start-up: "smalfont.bmp" beside the program, or else the built-in one.
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "example-text-font.bmp";
     const bool made = MakeTileFont(file.c_str());
     DeleteFile(file.c_str());  // the font stays loaded
@@ -52,20 +58,16 @@ bool MakeTileFont(const RtString& file) {
         // Nothing clears the window between frames: paint the background first.
         DrawRect(0, 0, kWidth, kHeight, kBackground);
 
+        // Font 0 is loaded at start-up: "smalfont.bmp" beside the program, or else the built-in font.
         SetFont(0);
-        PrintText("The built-in font: 8 x 8 pixel cells, for every program.", 20, 40);
-        RtNumber cellWidth, cellHeight;
-        GetFontSize(cellWidth, cellHeight);
-        PrintText("Its cell width:", 20, 60);
-        PrintNumber(cellWidth, 150, 60);
+        PrintText("Font 0, loaded at start-up: the built-in font.", 20, 40);
+        PrintText(CellSizeText(), 20, 56);
         PrintText("Escape ends.", 20, 440);
-        if (!made) PrintText("The font picture could not be written, so font 1 is the built-in one.", 20, 80);
+        if (!made) PrintText("The font picture could not be written: font 1 is the built-in font too.", 20, 72);
 
         SetFont(1);
-        PrintText("A LOADED FONT", 20, 120);
-        PrintText("Hello, world!", 20, 150);
-        GetFontSize(cellWidth, cellHeight);
-        PrintNumber(cellWidth, 20, 180);
+        PrintText("FONT 1, LOADED FROM A PICTURE", 20, 120);
+        PrintText(CellSizeText(), 20, 140);
         PresentFrame();
     }
 }

@@ -7,8 +7,8 @@ case_name=text window_title='^Example: Text$'
 source "$(dirname "$0")/../e2e/lib.sh"
 
 white='#FFFFFF' tile='#002080' background='#303030'
-builtin_line="The built-in font: 8 x 8 pixel cells, for every program."
-loaded_line="A LOADED FONT"
+builtin_line="Font 0, loaded at start-up: the built-in font."
+loaded_line="FONT 1, LOADED FROM A PICTURE"
 
 # The loaded font's line at (20, 120): one tile of 11 x 11 in every 12-pixel cell.
 tiles_shown() { [[ $(colour_box "$1" "$tile" 640x20+0+115) == "20 120 $(( 12 * ${#loaded_line} - 1 )) 11" ]]; }
