@@ -25,7 +25,7 @@ constexpr int kGrey = 0x606060;
 constexpr int kRate = 22050;  // samples a second
 
 // Writes a WAV file of `count` 16-bit samples, one channel, taking sample i (-1..1) from `wave`.
-// False when the file cannot be created.
+// False when the file cannot be created; a write that fails ends the program with a file error.
 bool WriteWave(const RtString& file, int count, const std::function<RtNumber(int)>& wave) {
     if (OpenFileChannel(0, file, 0) == 0) return false;
     WriteFileString(0, "RIFF");
@@ -88,21 +88,21 @@ bool KeyPressed(int code) {
 
 [[noreturn]] void ExampleMain() {
     const RtString music = TemporaryFile(kMusicName);
-    WriteWave(music, 8 * kNoteLength, Tune);
+    const bool musicMade = WriteWave(music, 8 * kNoteLength, Tune);
     // Music is read from its file while it plays, so the file goes only when the program ends.
     std::atexit([] { DeleteFile(TemporaryFile(kMusicName)); });
     const std::function<RtNumber(int)> effects[] = {Beep, Zap, Crash};
     int loaded = 0;
     for (int slot = 0; slot < 3; ++slot) {
         const RtString file = TemporaryFile("example-sound-effect.wav");
-        WriteWave(file, kEffectLength, effects[slot]);
-        // One buffer: playing the slot again starts it over. With up to 4, shots overlap.
-        loaded += static_cast<int>(LoadSound(file, slot, 1));
+        // One buffer: playing the slot again starts it over. With up to 4, shots overlap. LoadSound gives
+        // 0 without a sound device.
+        if (WriteWave(file, kEffectLength, effects[slot]) && LoadSound(file, slot, 1) != 0) ++loaded;
         DeleteFile(file);  // the sound stays in its slot
     }
 
-    // 0 when it plays. The file stays open while it does.
-    bool musicOn = PlayMusic(music) == 0;
+    // 0 when it plays, and also when there is no such file. The file stays open while it plays.
+    bool musicOn = musicMade && PlayMusic(music) == 0;
     RtNumber playing[3] = {-1, -1, -1};  // the channel each effect last played on
     for (;;) {
         for (int slot = 0; slot < 3; ++slot) {
@@ -113,14 +113,14 @@ bool KeyPressed(int code) {
                 StopMusic();
                 musicOn = false;
             } else {
-                musicOn = PlayMusic(music) == 0;
+                musicOn = musicMade && PlayMusic(music) == 0;
             }
         }
 
         // Nothing clears the window between frames: paint the background first.
         DrawRect(0, 0, kWidth, kHeight, kBackground);
         PrintText("Keys 1, 2 and 3 play sounds; M stops and starts the music. Escape ends.", 8, 8);
-        if (loaded < 3) PrintText("No sound device: nothing will be heard.", 8, 24);
+        if (loaded < 3) PrintText("No sound device, or the sounds could not be written: keys play nothing.", 8, 24);
         for (int slot = 0; slot < 3; ++slot) {
             // Green while the effect plays.
             DrawRect(40 + 120 * slot, 100, 80, 80, IsSoundPlaying(playing[slot]) != 0 ? kGreen : kGrey);
