@@ -69,7 +69,8 @@ const char* YesNo(RtNumber answer) { return answer != 0 ? "yes" : "no"; }
 
         const int ballSize = 2 * kBallRadius;
         const int ringSize = 2 * kRingRadius;
-        const RtNumber boxes = BoxesOverlap(ballX, ballY, ballSize, ballSize, kRingX, kRingY, ringSize, ringSize);
+        const RtNumber boxes =
+            BoxesOverlap(ballX, ballY, ballSize, ballSize, kRingX, kRingY, ringSize, ringSize);
         const RtNumber touching = TestSpriteCollision(kBallSlot, ballX, ballY, kRingSlot, kRingX, kRingY);
 
         // Nothing clears the window between frames: paint the background first.

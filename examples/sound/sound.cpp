@@ -120,7 +120,8 @@ bool KeyPressed(int code) {
         // Nothing clears the window between frames: paint the background first.
         DrawRect(0, 0, kWidth, kHeight, kBackground);
         PrintText("Keys 1, 2 and 3 play sounds; M stops and starts the music. Escape ends.", 8, 8);
-        if (loaded < 3) PrintText("No sound device, or the sounds could not be written: keys play nothing.", 8, 24);
+        if (loaded < 3)
+            PrintText("No sound device, or the sounds could not be written: keys play nothing.", 8, 24);
         for (int slot = 0; slot < 3; ++slot) {
             // Green while the effect plays.
             DrawRect(40 + 120 * slot, 100, 80, 80, IsSoundPlaying(playing[slot]) != 0 ? kGreen : kGrey);

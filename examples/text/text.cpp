@@ -63,7 +63,8 @@ RtString CellSizeText() {
         PrintText("Font 0, loaded at start-up: the built-in font.", 20, 40);
         PrintText(CellSizeText(), 20, 56);
         PrintText("Escape ends.", 20, 440);
-        if (!made) PrintText("The font picture could not be written: font 1 is the built-in font too.", 20, 72);
+        if (!made)
+            PrintText("The font picture could not be written: font 1 is the built-in font too.", 20, 72);
 
         SetFont(1);
         PrintText("FONT 1, LOADED FROM A PICTURE", 20, 120);

@@ -19,7 +19,8 @@ tracks_shown() { colour_box "$1" "$track" >/dev/null; }
 
 start "$1"
 if compgen -G '/dev/input/js*' >/dev/null; then
-    shot_until "$work/shot.png" tracks_shown "$work/shot.png" || fail "this machine has a joystick, but no axes show"
+    shot_until "$work/shot.png" tracks_shown "$work/shot.png" ||
+        fail "this machine has a joystick, but no axes show"
 else
     shot_until "$work/shot.png" says_none "$work/shot.png" || fail "no line saying that no joystick was found"
     tracks_shown "$work/shot.png" && fail "axes are drawn without a joystick"

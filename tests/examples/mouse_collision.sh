@@ -21,7 +21,8 @@ start "$1"
 # pointer place, the ring's colour there, and why.
 while read -r x y colour why; do
     xdotool mousemove --window "$window" "$x" "$y"
-    shot_until "$work/shot.png" ball_at "$work/shot.png" "$x" "$y" || fail "the ball did not follow the pointer to ($x, $y)"
+    shot_until "$work/shot.png" ball_at "$work/shot.png" "$x" "$y" ||
+        fail "the ball did not follow the pointer to ($x, $y)"
     shown=$(pixel_at "$work/shot.png" $ring_x $ring_y)
     [[ $shown == "${!colour}" ]] || fail "ball at ($x, $y), $why: the ring is $shown, not $colour"
 done <<'CASES'

@@ -44,7 +44,8 @@ wait_output $(( started + 3 * second ))
 tap 1
 before_1=$(output_size)
 tap m
-shot_until "$work/shot.png" music_shown "$work/shot.png" "$off" || fail "the music is not shown as off after M"
+shot_until "$work/shot.png" music_shown "$work/shot.png" "$off" ||
+    fail "the music is not shown as off after M"
 stopped=$(output_size)
 wait_output $(( stopped + 3 * second / 2 ))
 # Key 1 came before M, so its effect began before the frame that showed the music off.
@@ -55,7 +56,8 @@ wait_output $(( stopped + 3 * second / 2 ))
 before_2=$(output_size)
 tap 2
 tap m
-shot_until "$work/shot.png" music_shown "$work/shot.png" "$on" || fail "the music is not shown as on after M again"
+shot_until "$work/shot.png" music_shown "$work/shot.png" "$on" ||
+    fail "the music is not shown as on after M again"
 restarted=$(output_size)
 wait_output $(( restarted + second ))
 (( $(peak "$before_2" $(( restarted + second / 2 ))) > loud )) || fail "key 2 played no effect"
