@@ -58,12 +58,13 @@ void DrawLight(bool on, int x, int y) { DrawRect(x, y, 16, 16, on ? kGreen : kTr
                 }
             }
 
-            // Buttons 0 and 1 (with the stick pushed past most of its way, as -1, 0 or 1).
-            RtNumber x, y, button0, button1;
-            GetJoystickState(x, y, button0, button1);
+            // Its buttons 0 and 1, and the stick as -1, 0 or 1 each way once pushed most of its way.
+            RtNumber stickX, stickY, button0, button1;
+            GetJoystickState(stickX, stickY, button0, button1);
             PrintText("Buttons", 340, top + 82);
             DrawLight(button0 != 0, 400, top + 80);
             DrawLight(button1 != 0, 420, top + 80);
+            PrintText(RtString("Stick: ") + stickX + ", " + stickY, 340, top + 104);
         }
         PresentFrame();
     }
