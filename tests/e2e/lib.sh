@@ -118,3 +118,29 @@ pixel_at() {
 screenshot() {
     import -window "$window" "$1" 2>/dev/null || fail "could not take a screenshot"
 }
+
+# colour_box <picture> <#RRGGBB> [<area WxH+X+Y>]: the smallest box holding every pixel of that colour
+# (within the area), as "x y width height" in the picture's coordinates; fails when there is none.
+colour_box() {
+    local box area=${3:-} dx=0 dy=0
+    [[ $area =~ \+([0-9]+)\+([0-9]+)$ ]] && dx=${BASH_REMATCH[1]} dy=${BASH_REMATCH[2]}
+    box=$(convert "$1" -alpha off ${area:+-crop "$area" +repage} -fill black +opaque "$2" -fill white \
+          -opaque "$2" -bordercolor black -border 1 -format '%@' info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && (( BASH_REMATCH[1] > 0 )) || return 1
+    # The border put every pixel one place further.
+    local x=$(( BASH_REMATCH[3] - 1 + dx )) y=$(( BASH_REMATCH[4] - 1 + dy ))
+    echo "$x $y ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+# shot_until <picture> <command> [<argument>...]: takes screenshots into the picture until the command
+# succeeds on it; fails when it never does.
+shot_until() {
+    local picture=$1 end=$((SECONDS + patience))
+    shift
+    while (( SECONDS < end )); do
+        screenshot "$picture"
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}

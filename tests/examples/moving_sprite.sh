@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The moving-sprite example: each arrow key, tapped quicker than a frame, moves the ball one way; a key
+# held long enough takes it to the edge of the window, where it stops.
+# usage: moving_sprite.sh <program>
+set -uo pipefail
+case_name=moving_sprite window_title='^Example: Moving sprite$'
+source "$(dirname "$0")/../e2e/lib.sh"
+
+# The ball's yellow; its box is the whole disc.
+yellow='#FFFF00'
+
+# ball_at <picture>: sets bx and by, the top-left of the ball.
+ball_at() {
+    local box
+    box=$(colour_box "$1" "$yellow") || return 1
+    read -r bx by _ _ <<<"$box"
+}
+# moved <picture>: the ball stands somewhere else than at (x, y).
+moved() { ball_at "$1" && [[ "$bx $by" != "$x $y" ]]; }
+
+start "$1"
+shot_until "$work/shot.png" ball_at "$work/shot.png" || fail "no ball on the screen"
+x=$bx y=$by
+[[ "$x $y" == "304 224" ]] || fail "the ball starts at ($x, $y), not in the middle"
+read -r _ _ w h <<<"$(colour_box "$work/shot.png" "$yellow")"
+[[ "$w $h" == "32 32" ]] || fail "the ball is $w x $h, not 32 x 32"
+
+# key, and the way it moves the ball.
+for step in "Right 1 0" "Down 0 1" "Left -1 0" "Up 0 -1"; do
+    read -r key sx sy <<<"$step"
+    tap "$key"
+    shot_until "$work/shot.png" moved "$work/shot.png" || fail "a tap of $key did not move the ball"
+    dx=$(( bx - x )) dy=$(( by - y ))
+    # Only the key's way, by one step of 4 pixels, or a few steps when the tap spanned frames.
+    moved_by=$(( dx * sx + dy * sy ))
+    (( dx * sy == 0 && dy * sx == 0 && moved_by >= 4 && moved_by <= 32 && moved_by % 4 == 0 )) ||
+        fail "a tap of $key moved the ball by ($dx, $dy)"
+    x=$bx y=$by
+done
+
+# Held, Left takes the ball to the window's left edge and no further.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool keydown Left
+at_left_edge() { ball_at "$1" && (( bx == 0 )); }
+shot_until "$work/shot.png" at_left_edge "$work/shot.png"
+reached=$?
+sleep 0.3
+screenshot "$work/shot.png"
+xdotool keyup Left
+(( reached == 0 )) || fail "a held Left did not take the ball to the left edge"
+ball_at "$work/shot.png" && (( bx == 0 && by == y )) || fail "the ball went on past the edge, to ($bx, $by)"
+
+tap Escape
+expect_clean_end
