@@ -44,6 +44,7 @@
 #include "input/input_commands.h"
 #include "input/input_state.h"
 #include "input/joystick_commands.h"
+#include "input/key_codes.h"
 #include "lang/command_line.h"
 #include "lang/maths.h"
 #include "lang/number_text.h"

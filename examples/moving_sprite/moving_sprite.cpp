@@ -13,12 +13,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// IsKeyDown takes the keyboard's key codes, which name a key by its place whatever the layout.
-constexpr int kKeyUp = 200;
-constexpr int kKeyLeft = 203;
-constexpr int kKeyRight = 205;
-constexpr int kKeyDown = 208;
-
 // Colours are written 0x00BBGGRR.
 constexpr int kSky = 0x402010;
 constexpr int kYellow = 0x00FFFF;
@@ -50,8 +44,9 @@ void MakeBall() {
     RtNumber x = (kWidth - kBallSize) / 2;
     RtNumber y = (kHeight - kBallSize) / 2;
     for (;;) {
-        // 1 while the key is held, and also once after a tap that began and ended between two frames: a
-        // quick tap still moves the ball one step.
+        // IsKeyDown takes a key code (kKeyLeft and the rest, named by the key's place whatever the
+        // layout). It is 1 while the key is held, and also once after a tap that began and ended between
+        // two frames: a quick tap still moves the ball one step.
         if (IsKeyDown(kKeyLeft)) x -= kSpeed;
         if (IsKeyDown(kKeyRight)) x += kSpeed;
         if (IsKeyDown(kKeyUp)) y -= kSpeed;

@@ -13,9 +13,8 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// Keyboard key codes name a key by its place, whatever the layout.
-constexpr int kKeyM = 50;
-constexpr int kKeyDigit[] = {2, 3, 4};  // the keys 1, 2 and 3
+// Key codes name a key by its place, whatever the layout: the keys 1, 2 and 3 play the effects.
+constexpr KeyboardKey kKeyDigit[] = {kKey1, kKey2, kKey3};
 
 // Colours are written 0x00BBGGRR.
 constexpr int kBackground = 0x402828;
