@@ -118,3 +118,50 @@ pixel_at() {
 screenshot() {
     import -window "$window" "$1" 2>/dev/null || fail "could not take a screenshot"
 }
+
+# The colours of pixels of a picture file, as #RRGGBB, one line each: pixels_at <picture> <x> <y> [<x> <y>]...
+# The picture is read once, so a case can look at many pixels cheaply.
+pixels_at() {
+    local picture=$1 width
+    shift
+    width=$(identify -format %w "$picture" 2>/dev/null) || return 1
+    convert "$picture" -alpha off -depth 8 "rgb:$work/pixels.rgb" 2>/dev/null || return 1
+    while (( $# >= 2 )); do
+        printf '#%s\n' "$(od -An -tx1 -v -j $(( ($2 * width + $1) * 3 )) -N 3 "$work/pixels.rgb" | tr -d ' \n' |
+                          tr a-f A-F)"
+        shift 2
+    done
+}
+
+# differing_pixel <picture> <x> <y> <#RRGGBB> [...]: says which of the pixels given first has another
+# colour than its own; says nothing when every one has it.
+differing_pixel() {
+    local picture=$1 i
+    shift
+    local -a spec=("$@") places=() colours=()
+    for (( i = 0; i + 2 < ${#spec[@]}; i += 3 )); do
+        places+=("${spec[i]}" "${spec[i + 1]}")
+        colours+=("${spec[i + 2]}")
+    done
+    local -a got
+    mapfile -t got < <(pixels_at "$picture" "${places[@]}")
+    for (( i = 0; i < ${#colours[@]}; ++i )); do
+        [[ "${got[i]:-}" == "${colours[i]}" ]] && continue
+        echo "(${places[2 * i]}, ${places[2 * i + 1]}) is ${got[i]:-unreadable}, not ${colours[i]}"
+        return
+    done
+}
+
+# wait_shown <what> <x> <y> <#RRGGBB> [...]: screenshots until the window shows every colour given at its
+# pixel (the last one stays as $work/shown.png); fails naming <what> when that does not come.
+wait_shown() {
+    local what=$1 differs=""
+    shift
+    for _ in $(seq 1 $(( patience * 4 ))); do
+        screenshot "$work/shown.png"
+        differs=$(differing_pixel "$work/shown.png" "$@")
+        [[ -z "$differs" ]] && return 0
+        sleep 0.25
+    done
+    fail "$what: $differs"
+}
