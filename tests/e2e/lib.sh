@@ -120,17 +120,15 @@ screenshot() {
 }
 
 # The colours of pixels of a picture file, as #RRGGBB, one line each: pixels_at <picture> <x> <y> [<x> <y>]...
-# The picture is read once, so a case can look at many pixels cheaply.
+# One reading of the picture for them all, so a case can look at many pixels cheaply.
 pixels_at() {
-    local picture=$1 width
+    local picture=$1 format=""
     shift
-    width=$(identify -format %w "$picture" 2>/dev/null) || return 1
-    convert "$picture" -alpha off -depth 8 "rgb:$work/pixels.rgb" 2>/dev/null || return 1
     while (( $# >= 2 )); do
-        printf '#%s\n' "$(od -An -tx1 -v -j $(( ($2 * width + $1) * 3 )) -N 3 "$work/pixels.rgb" | tr -d ' \n' |
-                          tr a-f A-F)"
+        format+="#%[hex:p{$1,$2}]\n"
         shift 2
     done
+    convert "$picture" -alpha off -depth 8 -format "$format" info: 2>/dev/null
 }
 
 # differing_pixel <picture> <x> <y> <#RRGGBB> [...]: says which of the pixels given first has another
