@@ -53,6 +53,7 @@ settings=$(tr -d '\r' <"$work/settings.ini")
 
 # The second run reads both files; the player has given a name meanwhile.
 sed -i 's/^name=PLAYER/name=ADA/' "$work/settings.ini"
+rm -f "$work/ErrorLog.txt"  # the end report looked for is this run's
 start "$work/example"
 wait_shown "the table read back" $(table '#306018' 750 500 400 300 200)
 type_score 750
