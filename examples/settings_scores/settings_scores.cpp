@@ -23,13 +23,13 @@ RtString names[kTableSize];
 // INI settings: GetIniValue answers "NO_DATA" for a key the file does not have (or no file), so every
 // setting has a default. PutIniValue changes the document in memory; the runtime writes it back when the
 // program ends.
-RtNumber backdrop = 0;
+int backdrop = 0;
 RtString player;
 
 void ReadSettings() {
     OpenIniFile(kSettingsFile);
     const RtString colour = GetIniValue("display", "backdrop");
-    backdrop = colour == "NO_DATA" ? 0 : TextToNumber(colour);
+    backdrop = colour == "NO_DATA" ? 0 : TruncateToInt(TextToNumber(colour));
     if (backdrop < 0 || backdrop >= kBackdropCount) backdrop = 0;
     player = GetIniValue("player", "name");
     if (player == "NO_DATA") {
@@ -71,36 +71,40 @@ void AddScore(RtNumber score) {
 
 // Each score is shown as its name and number and as a bar one pixel long per 5 points.
 void DrawScreen() {
-    DrawRect(0, 0, 640, 480, kBackdrops[static_cast<int>(backdrop)]);
+    DrawRect(0, 0, 640, 480, kBackdrops[backdrop]);
     PrintText("HIGH SCORES", 40, 40);
     for (int i = 0; i < kTableSize; ++i) {
         const RtNumber y = 100 + 40 * i;
         PrintText(names[i], 40, y);
         PrintNumber(scores[i], 140, y);
-        DrawRect(220, y, scores[i] / 5, 16, kBarColour);
+        if (scores[i] > 0) DrawRect(220, y, scores[i] / 5, 16, kBarColour);
     }
     PrintText("C: backdrop colour   N: new score   Esc: end", 40, 440);
+}
+
+// InputNumber edits a line over the screen as it stands, presenting frames until Enter is typed.
+void EnterScore() {
+    DrawScreen();
+    PrintText("NEW SCORE:", 40, 320);
+    RtNumber score = 0;
+    InputNumber(score, 140, 320);
+    AddScore(score);
 }
 
 [[noreturn]] void Main() {
     ReadSettings();
     ReadScores();
     for (;;) {
-        DrawScreen();
+        // Typed characters queue up, so a key tapped between two frames is not missed.
         for (RtString typed = GetTypedCharacter(); typed.Length() != 0; typed = GetTypedCharacter()) {
             if (typed == "c" || typed == "C") {
-                backdrop = static_cast<int>(backdrop + 1) % kBackdropCount;
+                backdrop = (backdrop + 1) % kBackdropCount;
                 PutIniValue("display", "backdrop", RtString(backdrop));
-                DrawScreen();
             } else if (typed == "n" || typed == "N") {
-                // InputNumber edits a line over the screen as it is, presenting frames until Enter.
-                PrintText("NEW SCORE:", 40, 320);
-                RtNumber score = 0;
-                InputNumber(score, 140, 320);
-                AddScore(score);
-                DrawScreen();
+                EnterScore();
             }
         }
+        DrawScreen();
         PresentFrame();
     }
 }
