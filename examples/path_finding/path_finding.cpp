@@ -63,7 +63,7 @@ void DrawCell(RtNumber x, RtNumber y, RtNumber colour) {
         if (left != 0 && !wasDown) {
             const int goalX = static_cast<int>(mouseX) / kCell;
             const int goalY = static_cast<int>(mouseY) / kCell;
-            // Weight 0.5 is plain A*: the cheapest path, found quickly. 0 means no path (or the start).
+            // Weight 0.5 is plain A*: the cheapest path, found quickly. 0: no path, or the start clicked.
             length = FindGridPath(map, path, 0.5, kStartX, kStartY, goalX, goalY);
             message =
                 length != 0 ? RtString::Joined("Path of ", length) + " cells" : RtString("No way there");
@@ -86,7 +86,8 @@ void DrawCell(RtNumber x, RtNumber y, RtNumber colour) {
 
 }  // namespace
 
-// The entry starts the runtime with these settings (the rest keep their defaults) and runs Main.
+// The entry starts the runtime with these settings (the rest keep their defaults) and runs Main. With the
+// pointer shown, the mouse position is where the pointer is in the window.
 int main(int argc, char** argv) {
     ProgramMain(argc, argv, {.screenWidth = 640, .screenHeight = 480, .hideMousePointer = 0},
                 "Example: Path finding", Main);
