@@ -141,6 +141,7 @@ differing_pixel() {
         places+=("${spec[i]}" "${spec[i + 1]}")
         colours+=("${spec[i + 2]}")
     done
+    (( ${#colours[@]} > 0 )) || { echo "no pixels given to look at"; return; }
     local -a got
     mapfile -t got < <(pixels_at "$picture" "${places[@]}")
     for (( i = 0; i < ${#colours[@]}; ++i )); do
