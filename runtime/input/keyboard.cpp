@@ -136,15 +136,20 @@ int ReadTypedChar(InputState& state) {
             character = candidate;
         }
     }
-    // Only the key reported has its press used up; the others' wait for the next scans.
-    if (device && chosen >= 0) KeyIsDown(state, chosen);
+    // Only the key reported has its press used up; the others' wait for the next scans. A press no scan
+    // has used yet types even the character reported last: the key was tapped again, not held.
+    bool newPress = false;
+    if (device && chosen >= 0) {
+        newPress = (state.keyStates[chosen] & kPressedSinceTest) != 0;
+        KeyIsDown(state, chosen);
+    }
     // A translation without the modifiers (a key held since before the input started) still has Shift
     // make capitals.
     if (character >= 'a' && character <= 'z' &&
         (KeyIsDown(state, kKeyLeftShift) || KeyIsDown(state, kKeyRightShift))) {
         character -= 'a' - 'A';
     }
-    if (character == lastTypedCharacter) return 0;
+    if (character == lastTypedCharacter && !newPress) return 0;
     lastTypedCharacter = character;
     return character;
 }

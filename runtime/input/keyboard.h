@@ -16,7 +16,7 @@ bool KeyDownOrPending(const InputState& state, int code);
 bool KeyDownInFrame(const InputState& state, int code);
 // Ends the frame's view of the keys; the next frame's test sees the keys held now and later presses.
 void EndKeyFrame(InputState& state);
-// A character typed since the last scan (held keys type once), or 0.
+// A character typed since the last scan (held keys type once, a key tapped again types again), or 0.
 int ReadTypedChar(InputState& state);
 // The same scan, answering 1 or 0.
 int AnyCharTyped(InputState& state);

@@ -144,3 +144,49 @@ shot_until() {
     done
     return 1
 }
+
+# The colours of pixels of a picture file, as #RRGGBB, one line each: pixels_at <picture> <x> <y> [<x> <y>]...
+# One reading of the picture for them all, so a case can look at many pixels cheaply.
+pixels_at() {
+    local picture=$1 format=""
+    shift
+    while (( $# >= 2 )); do
+        format+="#%[hex:p{$1,$2}]\n"
+        shift 2
+    done
+    convert "$picture" -alpha off -depth 8 -format "$format" info: 2>/dev/null
+}
+
+# differing_pixel <picture> <x> <y> <#RRGGBB> [...]: says which of the pixels given first has another
+# colour than its own; says nothing when every one has it.
+differing_pixel() {
+    local picture=$1 i
+    shift
+    local -a spec=("$@") places=() colours=()
+    for (( i = 0; i + 2 < ${#spec[@]}; i += 3 )); do
+        places+=("${spec[i]}" "${spec[i + 1]}")
+        colours+=("${spec[i + 2]}")
+    done
+    (( ${#colours[@]} > 0 )) || { echo "no pixels given to look at"; return; }
+    local -a got
+    mapfile -t got < <(pixels_at "$picture" "${places[@]}")
+    for (( i = 0; i < ${#colours[@]}; ++i )); do
+        [[ "${got[i]:-}" == "${colours[i]}" ]] && continue
+        echo "(${places[2 * i]}, ${places[2 * i + 1]}) is ${got[i]:-unreadable}, not ${colours[i]}"
+        return
+    done
+}
+
+# wait_shown <what> <x> <y> <#RRGGBB> [...]: screenshots until the window shows every colour given at its
+# pixel (the last one stays as $work/shown.png); fails naming <what> when that does not come.
+wait_shown() {
+    local what=$1 differs=""
+    shift
+    for _ in $(seq 1 $(( patience * 4 ))); do
+        screenshot "$work/shown.png"
+        differs=$(differing_pixel "$work/shown.png" "$@")
+        [[ -z "$differs" ]] && return 0
+        sleep 0.25
+    done
+    fail "$what: $differs"
+}

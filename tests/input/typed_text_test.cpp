@@ -118,6 +118,26 @@ TEST_F(TypedTextTest, KeysTappedBetweenScansAreTypedInTurn) {
     EXPECT_STREQ(GetTypedCharacter().CStr(), "");
 }
 
+// A key tapped again before any scan saw it up is a new press, not the old one still held: "00" typed
+// faster than the scans still gives both zeros.
+TEST_F(TypedTextTest, AKeyTappedAgainTypesAgain) {
+    host.Press(11);
+    host.Release(11);
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "0");
+    host.Press(11);
+    host.Release(11);
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "0");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
+
+    // Pressed again while the scans still see it held from before: once more, and then held.
+    host.Press(11);
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "0");
+    host.Release(11);
+    host.Press(11);
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "0");
+    EXPECT_STREQ(GetTypedCharacter().CStr(), "");
+}
+
 TEST_F(TypedTextTest, AnyCharTypedSharesTheLastCharacter) {
     host.SetKeys({30});
     EXPECT_EQ(AnyCharTyped(state), 1);
