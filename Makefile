@@ -1,7 +1,8 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run    build (release) and play the game
 #   make test   build with ASan and UBSan and run every test tier
-# `make help` lists every target.
+# `make install` puts the game (one file, its media inside) and the runtime for other games (library,
+# headers, pkg-config and CMake files, korvane-pack) under PREFIX. `make help` lists every target.
 .PHONY: all help run test install package bench fuzz bootstrap build build-game build-test configure clean format
 
 JOBS ?= $(shell nproc)
@@ -42,10 +43,14 @@ build-game: configure
 run: build-game
 	@bash scripts/run-game build/bin/zephyrine
 
-install: build
+# Builds only what it installs, no test or benchmark.
+install: configure
+	@cmake --build build -j $(JOBS) --target installable
 	@cmake --install build --prefix "$(PREFIX)"
 
-package: build
+# The packages hold what make install installs, so they too wait for no test or benchmark.
+package: configure
+	@cmake --build build -j $(JOBS) --target installable
 	@cd build && cpack -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE=xz
 	@ls build/packages/*.deb
 

@@ -4,16 +4,19 @@ target_compile_options(korvane_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow
 if(KORVANE_WERROR)
     target_compile_options(korvane_flags INTERFACE -Werror)
 endif()
+# What every program linking an instrumented runtime needs at its link, the installed runtime's users too.
+set(KORVANE_SANITIZER_LINK_OPTIONS)
 if(KORVANE_FUZZ)
     # The runtime is instrumented too, so the fuzzers are guided by the coverage of the code they test.
     target_compile_options(korvane_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
                                                    -fno-omit-frame-pointer)
-    target_link_options(korvane_flags INTERFACE -fsanitize=address,undefined)
+    set(KORVANE_SANITIZER_LINK_OPTIONS -fsanitize=address,undefined)
 elseif(KORVANE_SANITIZE)
     target_compile_options(korvane_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                                    -fno-omit-frame-pointer)
-    target_link_options(korvane_flags INTERFACE -fsanitize=address,undefined)
+    set(KORVANE_SANITIZER_LINK_OPTIONS -fsanitize=address,undefined)
 endif()
+target_link_options(korvane_flags INTERFACE ${KORVANE_SANITIZER_LINK_OPTIONS})
 
 # korvane_subsystem(<name> [DEPS ...]) builds runtime/<folder> into the static library korvane_<name>
 # from every source in the folder.
@@ -26,6 +29,9 @@ function(korvane_subsystem name)
         add_library(korvane_${name} STATIC ${ARG_SOURCES})
         target_include_directories(korvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/runtime)
         target_link_libraries(korvane_${name} PUBLIC korvane_flags ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+        # Kept for the installed library, which is made of every folder's objects.
+        set_property(GLOBAL APPEND PROPERTY KORVANE_SUBSYSTEMS korvane_${name})
+        set_property(GLOBAL APPEND PROPERTY KORVANE_SUBSYSTEM_DEPS ${ARG_PRIVATE_DEPS})
     else()  # headers only, so far
         add_library(korvane_${name} INTERFACE)
         target_include_directories(korvane_${name} INTERFACE ${PROJECT_SOURCE_DIR}/runtime)

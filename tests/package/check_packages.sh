@@ -29,7 +29,7 @@ has "$work/zephyrine.files" bin/zephyrine share/applications/zephyrine.desktop \
     share/icons/hicolor/128x128/apps/zephyrine.png share/doc/zephyrine/copyright share/doc/zephyrine/changelog.gz
 has "$work/libkorvane-dev.files" include/korvane/korvane.h 'lib/([^/]+/)?libkorvane\.a' \
     'lib/([^/]+/)?libkorvane_entry\.a' 'lib/([^/]+/)?pkgconfig/korvane\.pc' \
-    'lib/([^/]+/)?cmake/Korvane/KorvaneConfig\.cmake' bin/korvane-pack share/doc/libkorvane-dev/copyright
+    'lib/([^/]+/)?cmake/Korvane/KorvaneConfig\.cmake' bin/korvane-pack bin/korvane-debug share/doc/libkorvane-dev/copyright
 # Each file in one package only.
 grep -Eq '^\./usr/(include|lib)/' "$work/zephyrine.files" && fail "the game's package holds development files"
 grep -q '^\./usr/bin/zephyrine$' "$work/libkorvane-dev.files" && fail "the development package holds the game"
@@ -70,9 +70,11 @@ diff "$work/game.linked" "$work/game.declared" >"$work/diff" ||
 
 dpkg-deb -x "$dev_deb" "$work/dev"
 depends "$dev_deb" >"$work/dev.declared"
-linked_packages "$work/dev/usr/bin/korvane-pack" >"$work/dev.linked"
-missing=$(comm -23 "$work/dev.linked" "$work/dev.declared")
-[[ -z $missing ]] || fail "korvane-pack links libraries of packages not declared: $missing"
+for program in "$work"/dev/usr/bin/*; do
+    linked_packages "$program" >"$work/dev.linked"
+    missing=$(comm -23 "$work/dev.linked" "$work/dev.declared")
+    [[ -z $missing ]] || fail "$(basename "$program") links libraries of packages not declared: $missing"
+done
 # The static library's own needs, as its pkg-config file gives them to a game linked statically: each
 # library's development package is declared.
 pc=$(find "$work/dev" -name korvane.pc | head -n 1)
