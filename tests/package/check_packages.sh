@@ -25,14 +25,15 @@ for deb in "$game_deb" "$dev_deb"; do
     dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|/$||' >"$work/$(dpkg-deb -f "$deb" Package).files" ||
         fail "dpkg-deb cannot read $deb"
 done
-has "$work/zephyrine.files" bin/zephyrine share/applications/zephyrine.desktop \
+has "$work/zephyrine.files" games/zephyrine share/applications/zephyrine.desktop \
     share/icons/hicolor/128x128/apps/zephyrine.png share/doc/zephyrine/copyright share/doc/zephyrine/changelog.gz
 has "$work/libkorvane-dev.files" include/korvane/korvane.h 'lib/([^/]+/)?libkorvane\.a' \
     'lib/([^/]+/)?libkorvane_entry\.a' 'lib/([^/]+/)?pkgconfig/korvane\.pc' \
     'lib/([^/]+/)?cmake/Korvane/KorvaneConfig\.cmake' bin/korvane-pack bin/korvane-debug share/doc/libkorvane-dev/copyright
 # Each file in one package only.
 grep -Eq '^\./usr/(include|lib)/' "$work/zephyrine.files" && fail "the game's package holds development files"
-grep -q '^\./usr/bin/zephyrine$' "$work/libkorvane-dev.files" && fail "the development package holds the game"
+grep -q '^\./usr/bin/zephyrine$' "$work/zephyrine.files" && fail "the game is in usr/bin, not in usr/games"
+grep -q 'zephyrine' "$work/libkorvane-dev.files" && fail "the development package holds the game's files"
 [[ $(dpkg-deb -f "$game_deb" Section) == games ]] || fail "the game is not in section games"
 [[ $(dpkg-deb -f "$dev_deb" Section) == libdevel ]] || fail "the library is not in section libdevel"
 
@@ -43,8 +44,9 @@ depends() {
 }
 # owner <file>: the installed package that holds the file, whichever of / and /usr the path names.
 owner() {
-    local path=$1 found
-    for candidate in "$path" "${path#/usr}" "/usr$path" "$(realpath "$path")"; do
+    local path found
+    path=$(realpath -s "$1")
+    for candidate in "$path" "${path#/usr}" "/usr$path"; do
         found=$(dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1) && [[ -n $found ]] &&
             { echo "$found"; return 0; }
     done
@@ -63,7 +65,7 @@ linked_packages() {
 
 dpkg-deb -x "$game_deb" "$work/game"
 depends "$game_deb" >"$work/game.declared"
-linked_packages "$work/game/usr/bin/zephyrine" >"$work/game.linked"
+linked_packages "$work/game/usr/games/zephyrine" >"$work/game.linked"
 [[ -s $work/game.linked ]] || fail "the game links no shared library"
 diff "$work/game.linked" "$work/game.declared" >"$work/diff" ||
     fail "the game's dependencies differ from what it links (< linked, > declared): $(cat "$work/diff")"
@@ -75,11 +77,11 @@ for program in "$work"/dev/usr/bin/*; do
     missing=$(comm -23 "$work/dev.linked" "$work/dev.declared")
     [[ -z $missing ]] || fail "$(basename "$program") links libraries of packages not declared: $missing"
 done
-# The static library's own needs, as its pkg-config file gives them to a game linked statically: each
-# library's development package is declared.
+# The static library's own needs, the libraries its pkg-config file links a game with: each library's
+# development package is declared.
 pc=$(find "$work/dev" -name korvane.pc | head -n 1)
 [[ -n $pc ]] || fail "no korvane.pc"
-flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --define-prefix --static --libs korvane) ||
+flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --libs korvane) ||
     fail "pkg-config cannot read korvane.pc"
 for flag in $flags; do
     [[ $flag == -l* ]] || continue
