@@ -371,7 +371,8 @@ case $case_name in
         shows_game "$work/shot.png"
         tap Escape
         expect_game_end
-        noise=$(grep -Ei 'alsa|jack|pulse|pipewire' "$work/err") && fail "audio libraries on the console: $noise"
+        noise=$(grep -Ei 'alsa|jack|pulse|pipewire' "$work/err") &&
+            fail "audio libraries on the console: $noise"
         if compgen -G '/dev/snd/pcmC*D*p' >/dev/null; then
             echo "this machine has a sound card: the game may play on it, so sound need not be off"
         else

@@ -26,10 +26,12 @@ for deb in "$game_deb" "$dev_deb"; do
         fail "dpkg-deb cannot read $deb"
 done
 has "$work/zephyrine.files" games/zephyrine share/applications/zephyrine.desktop \
-    share/icons/hicolor/128x128/apps/zephyrine.png share/doc/zephyrine/copyright share/doc/zephyrine/changelog.gz
+    share/icons/hicolor/128x128/apps/zephyrine.png share/man/man6/zephyrine.6.gz \
+    share/doc/zephyrine/copyright share/doc/zephyrine/changelog.gz
 has "$work/libkorvane-dev.files" include/korvane/korvane.h 'lib/([^/]+/)?libkorvane\.a' \
     'lib/([^/]+/)?libkorvane_entry\.a' 'lib/([^/]+/)?pkgconfig/korvane\.pc' \
-    'lib/([^/]+/)?cmake/Korvane/KorvaneConfig\.cmake' bin/korvane-pack bin/korvane-debug share/doc/libkorvane-dev/copyright
+    'lib/([^/]+/)?cmake/Korvane/KorvaneConfig\.cmake' bin/korvane-pack bin/korvane-debug \
+    share/man/man1/korvane-pack.1.gz share/man/man1/korvane-debug.1.gz share/doc/libkorvane-dev/copyright
 # Each file in one package only.
 grep -Eq '^\./usr/(include|lib)/' "$work/zephyrine.files" && fail "the game's package holds development files"
 grep -q '^\./usr/bin/zephyrine$' "$work/zephyrine.files" && fail "the game is in usr/bin, not in usr/games"
