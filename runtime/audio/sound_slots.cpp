@@ -5,6 +5,7 @@
 
 #include "audio/sample_conversion.h"
 #include "audio/wave_file.h"
+#include "base/error_log.h"
 #include "platform/audio_device.h"
 
 SoundDevice* soundDevice = nullptr;
@@ -41,6 +42,7 @@ int InitSound(SoundDevice& device) {
     auto* mixer = new SoundMixer();
     if (!platform::OpenAudioDevice(kDeviceSamplesPerSecond, kDeviceChannels, MixVoices, mixer)) {
         delete mixer;
+        AppendErrorLogLine("No sound device: sound is off");
         return 0;
     }
     device.mixer = mixer;

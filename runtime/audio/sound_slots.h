@@ -46,8 +46,8 @@ SoundDevice* CreateSoundDevice();
 SoundSlot* CreateSoundSlotTable();
 
 // Opens the output device in the device format above and gives `device` its mixer: 1 on success, 0 when
-// there is no device (the program runs on without sound). The device serves the whole program, so it
-// follows no window.
+// there is no device (the program runs on without sound, and the error log says so). The device serves
+// the whole program, so it follows no window.
 int InitSound(SoundDevice& device);
 
 // Unloads every slot of `soundSlots`, the last first, frees the table and nulls it; safe on null.

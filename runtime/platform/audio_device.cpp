@@ -1,5 +1,7 @@
 #include "platform/audio_device.h"
 
+#include "platform/audio_driver.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -29,11 +31,10 @@ void MixBlock(int /*channel*/, void* stream, int length, void* /*userData*/) {
 
 bool OpenAudioDevice(int samplesPerSecond, int channels, AudioMixRoutine mix, void* context) {
     if (device.open || !mix || channels < 1) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudioDevice(samplesPerSecond, AUDIO_S16SYS, channels, kBlockFrames, nullptr, 0) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    const bool opened = StartAudioAndOpen([&] {
+        return Mix_OpenAudioDevice(samplesPerSecond, AUDIO_S16SYS, channels, kBlockFrames, nullptr, 0) == 0;
+    });
+    if (!opened) return false;
     device = {true, channels, mix, context};
     if (!Mix_RegisterEffect(MIX_CHANNEL_POST, MixBlock, nullptr, nullptr)) {
         Mix_CloseAudio();

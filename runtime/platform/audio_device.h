@@ -11,8 +11,8 @@ namespace platform {
 // the channel count the device was opened with. Runs on the audio thread.
 using AudioMixRoutine = void (*)(int16_t* samples, int frameCount, void* context);
 
-// Opens the default output device in exactly this format (the system converts if its hardware differs)
-// and starts calling `mix` for every block. False, with nothing left open, when there is no device or it
+// Opens the default output device of the first audio driver that has one (audio_driver.h) in exactly this
+// format (the system converts if its hardware differs) and starts calling `mix` for every block. False, with nothing left open, when there is no device or it
 // is already open.
 bool OpenAudioDevice(int samplesPerSecond, int channels, AudioMixRoutine mix, void* context);
 

@@ -247,6 +247,7 @@ TEST(SoundWithoutDevice, LoadsGiveZeroAndShotsMinusOne) {
     soundDevice = CreateSoundDevice();
     soundSlots = CreateSoundSlotTable();
     EXPECT_EQ(InitSound(*soundDevice), 0);
+    EXPECT_EQ(folder.Read("ErrorLog.txt"), "No sound device: sound is off\r\n");
     const std::string path = folder.Path() + "/tone.wav";
     std::ofstream(path, std::ios::binary) << BuildWave({}, SampleBytes(Tone(100)));
     EXPECT_EQ(LoadSound(RtString(path.c_str()), 0, 1), 0);

@@ -360,6 +360,26 @@ case $case_name in
         pid=$!
         expect_end 0 9 113 114
         ;;
+    game_no_sound)
+        # A machine without sound (no sound server, and here no card either): no audio library speaks on
+        # the console, the log says once that sound is off, and the game plays on silently.
+        mkdir -p "$work/run"
+        start_with_arguments env -u SDL_AUDIODRIVER -u PULSE_SERVER -u PIPEWIRE_REMOTE \
+            XDG_RUNTIME_DIR="$work/run" "$game"
+        sleep 1.5
+        screenshot "$work/shot.png"
+        shows_game "$work/shot.png"
+        tap Escape
+        expect_game_end
+        noise=$(grep -Ei 'alsa|jack|pulse|pipewire' "$work/err") &&
+            fail "audio libraries on the console: $noise"
+        if compgen -G '/dev/snd/pcmC*D*p' >/dev/null; then
+            echo "this machine has a sound card: the game may play on it, so sound need not be off"
+        else
+            [[ $(grep -c $'^No sound device: sound is off\r$' "$work/ErrorLog.txt") == 1 ]] ||
+                fail "the log does not say once that sound is off: $(cat "$work/ErrorLog.txt")"
+        fi
+        ;;
     focus_left)
         # Two copies: the focus stays where it is given, the copy without it pauses and says so in its
         # title, and a paused copy still ends through the end path.

@@ -1,0 +1,86 @@
+#include "platform/audio_driver.h"
+
+#include <SDL.h>
+#include <glob.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+bool HasEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool IsSocket(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Playback devices are named pcmC<card>D<device>p; capture ones end in c.
+bool HasAlsaPlayback() {
+    glob_t found{};
+    const bool any = glob("/dev/snd/pcmC*D*p", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+std::vector<std::string> SdlAudioDrivers() {
+    std::vector<std::string> names;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) names.emplace_back(SDL_GetAudioDriver(i));
+    return names;
+}
+
+bool StartOn(const char* driver, const std::function<bool()>& open) {
+    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (open()) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ChooseAudioDrivers(const std::vector<std::string>& available,
+                                            const AudioOutlets& outlets) {
+    // A sound server first: it shares the card with other programs, where ALSA alone may find it busy.
+    const std::pair<const char*, bool> ranked[] = {
+        {"pulseaudio", outlets.pulseServer},
+        {"pipewire", outlets.pipeWireServer},
+        {"alsa", outlets.alsaPlayback},
+    };
+    std::vector<std::string> chosen;
+    for (const auto& [name, present] : ranked) {
+        if (present && std::find(available.begin(), available.end(), name) != available.end()) {
+            chosen.emplace_back(name);
+        }
+    }
+    return chosen;
+}
+
+AudioOutlets FindAudioOutlets() {
+    AudioOutlets outlets;
+    const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = runtimeFolder && *runtimeFolder ? runtimeFolder : "";
+    outlets.pulseServer = HasEnvironment("PULSE_SERVER") || IsSocket("/run/pulse/native") ||
+                          (!runtime.empty() && IsSocket(runtime + "/pulse/native"));
+    outlets.pipeWireServer =
+        HasEnvironment("PIPEWIRE_REMOTE") || (!runtime.empty() && IsSocket(runtime + "/pipewire-0"));
+    outlets.alsaPlayback = HasAlsaPlayback();
+    return outlets;
+}
+
+bool StartAudioAndOpen(const std::function<bool()>& open) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0 || HasEnvironment("SDL_AUDIODRIVER")) return StartOn(nullptr, open);
+    for (const std::string& driver : ChooseAudioDrivers(SdlAudioDrivers(), FindAudioOutlets())) {
+        if (StartOn(driver.c_str(), open)) return true;
+    }
+    return false;
+}
+
+}  // namespace platform
