@@ -23,9 +23,15 @@ mapfile -t headers < <(sed -n -e 's/^#include "\(.*\)"$/\1/p' -e 's/^#include <k
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 ln -s "$runtime" "$scratch/korvane"
-declarations=$("$clangxx" -x c++ -std=c++20 -fsyntax-only -fno-color-diagnostics -Wno-pragma-once-outside-header \
-    -I"$runtime" -I"$scratch" -Xclang -ast-dump "$runtime/korvane.h" |
-    awk -v prefix="$runtime/" -v linked="$scratch/korvane/" -v list="${headers[*]}" '
+# A compiler that is missing or cannot read the headers must fail the check, not give it nothing to hold
+# the reference against.
+if ! "$clangxx" -x c++ -std=c++20 -fsyntax-only -fno-color-diagnostics -Wno-pragma-once-outside-header \
+    -I"$runtime" -I"$scratch" -Xclang -ast-dump "$runtime/korvane.h" >"$scratch/dump" 2>"$scratch/errors"; then
+    cat "$scratch/errors"
+    echo "$clangxx could not read $runtime/korvane.h, so the reference was not checked"
+    exit 1
+fi
+declarations=$(awk -v prefix="$runtime/" -v linked="$scratch/korvane/" -v list="${headers[*]}" '
     BEGIN {
         n = split(list, names, " ")
         for (i = 1; i <= n; ++i) public[prefix names[i]] = public[linked names[i]] = names[i]
@@ -76,7 +82,7 @@ declarations=$("$clangxx" -x c++ -std=c++20 -fsyntax-only -fno-color-diagnostics
             return tokens[t]
         }
         return ""
-    }' | awk '!seen[$2, $3]++')
+    }' "$scratch/dump" | awk '!seen[$2, $3]++')
 
 # With LIST=1, the declarations only: the list a new entry is written against.
 if [[ ${LIST:-} == 1 ]]; then
@@ -106,15 +112,18 @@ done <<<"$entries"
 sections=$(awk '$1 == "entry" { print $2 }' <<<"$entries" | uniq)
 [[ "$sections" == "$(printf '%s\n' "${headers[@]}" | grep -Fxf <(echo "$sections"))" ]] ||
     fail "the sections are not in runtime/korvane.h's order of headers"
+# Every public header declares something: one that reads as empty means the dump was not followed.
 for header in "${headers[@]}"; do
     grep -Fq "(\`$header\`)" "$reference" || fail "no section for $header"
+    awk -v header="$header" '$2 == header { found = 1 } END { exit !found }' <<<"$declarations" ||
+        fail "no declaration read from $header"
 done
 
-# A function overloaded or declared again counts once, in the first header that declares it.
+# Overloads in one header share its entry; a header that overloads a command of another one needs its own.
 while read -r kind header name; do
     [[ $kind == command ]] || continue
     grep -Fxq "entry $header $name" <<<"$entries" || fail "no entry for $name in the section of $header"
-done < <(awk '!seen[$3]++' <<<"$declarations")
+done <<<"$declarations"
 
 while read -r what header name; do
     [[ $what == entry ]] || continue
@@ -122,7 +131,7 @@ while read -r what header name; do
         fail "the entry $name names no declaration of $header"
 done <<<"$entries"
 
-commands=$(awk '$1 == "command" && !seen[$3]++' <<<"$declarations" | wc -l)
+commands=$(awk '$1 == "command"' <<<"$declarations" | wc -l)
 if ((failures > 0)); then
     echo "$failures problem(s) in $reference"
     exit 1
