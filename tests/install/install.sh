@@ -166,6 +166,9 @@ target_link_libraries(hello PRIVATE Korvane::entry Korvane::runtime ${SDL2_LIBRA
             grep -q '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$include/$header" &&
                 fail "$header includes a header by a path that only -I.../include/korvane would find"
         done
+        # A namespace opened for the game's code would bring names it does not expect.
+        opened=$(grep -rl '^[[:space:]]*using[[:space:]]\+namespace' "$include")
+        [[ -z "$opened" ]] || fail "using namespace in $opened"
         # shellcheck disable=SC2207  # the flags are words
         cflags=($(pkg_flags --cflags))
         strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast -Werror)
