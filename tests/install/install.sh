@@ -13,6 +13,8 @@
 #                 game's own header of the same path does not stand in for one of them
 #   cmake_package find_package(Korvane) with a version, components, twice, beside a project's own
 #                 find module for SDL2, from a prefix with a blank in its name
+#   builds        what make install builds (the target installable): every file the install copies from
+#                 the build folder, and no test, benchmark, fuzz target or example
 #   components    the dev and game components together install what the whole install does, each its own
 set -uo pipefail
 case_name=$1 build=$2 source_dir=$3
@@ -137,6 +139,23 @@ target_link_libraries(hello PRIVATE Korvane::entry Korvane::runtime ${SDL2_LIBRA
         [[ -z $(comm -12 "$work/dev.list" "$work/game.list") ]] || fail "both components install a file"
         [[ $(sort "$work/dev.list" "$work/game.list") == $(cat "$work/all.list") ]] ||
             fail "the components differ from the whole install: $(diff <(sort "$work/dev.list" "$work/game.list") "$work/all.list")"
+        ;;
+    builds)
+        [[ -f "$build/build.ninja" ]] || fail "the build folder is not Ninja's"
+        # Its own inputs (which the inputs tool leaves out) and theirs.
+        { ninja -C "$build" -t query installable | sed -n 's/^    \([^ ]\)/\1/p' &&
+            ninja -C "$build" -t inputs installable; } 2>"$work/ninja.log" | sed "s|^$source_dir/||" >"$work/inputs" ||
+            fail "ninja: $(cat "$work/ninja.log")"
+        extra=$(grep -E '(^|/)(tests|bench|fuzz|examples)/' "$work/inputs")
+        [[ -z "$extra" ]] || fail "make install builds what it does not install: $extra"
+        # The build's own outputs among the files the install copies: ninja knows what builds them.
+        find "$build" -name cmake_install.cmake -exec grep -ho 'FILES "[^"]*"' {} + | sed 's/^FILES "//; s/"$//' |
+            sed "s|^$build/||" >"$work/copied"
+        while read -r file; do
+            [[ $(ninja -C "$build" -t query "$file" 2>/dev/null </dev/null) == *$'\n  input:'* ]] || continue
+            grep -qxF "$file" "$work/inputs" || fail "make install does not build $file, which it installs"
+        done <"$work/copied"
+        grep -qx 'bin/zephyrine' "$work/copied" || fail "the install copies no game from the build: $(cat "$work/copied")"
         ;;
     find_package)
         { cmake -S "$source_dir/examples" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" &&
