@@ -66,6 +66,8 @@ case $case_name in
     pkg_config)
         pc=$(find "$prefix" -name korvane.pc)
         [[ -n "$pc" ]] || fail "no korvane.pc installed"
+        PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --validate korvane >"$work/validate.log" 2>&1 ||
+            fail "korvane.pc is not valid: $(cat "$work/validate.log")"
         flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs korvane) ||
             fail "pkg-config failed"
         [[ "$flags" == *"$prefix/"* ]] || fail "pkg-config gives no path under the moved prefix: $flags"
