@@ -13,16 +13,19 @@ foreach(folder IN LISTS korvane_folders)
     list(APPEND korvane_objects $<TARGET_OBJECTS:${folder}>)
 endforeach()
 
-# Static or shared as BUILD_SHARED_LIBS says.
+# Static or shared as BUILD_SHARED_LIBS says. Before 1.0 each minor version may change the interface (the CMake
+# package accepts only its own), so the shared library's name carries the minor version too.
 add_library(korvane_runtime ${korvane_objects})
+set(korvane_soversion ${PROJECT_VERSION_MAJOR})
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+    set(korvane_soversion ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+endif()
 set_target_properties(korvane_runtime PROPERTIES OUTPUT_NAME korvane EXPORT_NAME runtime VERSION ${PROJECT_VERSION}
-                                                 SOVERSION ${PROJECT_VERSION_MAJOR})
+                                                 SOVERSION ${korvane_soversion})
 target_link_libraries(korvane_runtime PRIVATE $<BUILD_INTERFACE:korvane_flags> ${korvane_third_party})
 target_link_options(korvane_runtime INTERFACE ${KORVANE_SANITIZER_LINK_OPTIONS})
 target_compile_features(korvane_runtime INTERFACE cxx_std_20)
-# The headers include each other by their path under the runtime's folder, so that folder is searched too.
-target_include_directories(korvane_runtime INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-                                                     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/korvane>)
+target_include_directories(korvane_runtime INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 
 # The entry is static even beside a shared runtime: it is small, and a program links it once.
 add_library(korvane_entry_library STATIC $<TARGET_OBJECTS:korvane_entry>)
@@ -57,12 +60,19 @@ function(korvane_public_headers out root first)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Public are exactly the headers korvane.h reaches; the rest stay private.
+# Public are exactly the headers korvane.h reaches; the rest stay private. Installed, they include each other
+# as <korvane/...>, so a game's include path gains only korvane/: folder names like base/ or core/ on it would
+# let a game's own header of the same path stand in for ours.
 korvane_public_headers(korvane_headers ${PROJECT_SOURCE_DIR}/runtime korvane.h)
 foreach(header IN LISTS korvane_headers)
+    file(READ ${PROJECT_SOURCE_DIR}/runtime/${header} text)
+    string(REGEX REPLACE "(#[ \t]*include[ \t]*)\"([^\"]+)\"" "\\1<korvane/\\2>" text "${text}")
+    set(installed ${PROJECT_BINARY_DIR}/installed-headers/${header})
+    file(WRITE ${installed}.new "${text}")
+    file(COPY_FILE ${installed}.new ${installed} ONLY_IF_DIFFERENT)
+    file(REMOVE ${installed}.new)
     get_filename_component(folder ${header} DIRECTORY)
-    install(FILES ${PROJECT_SOURCE_DIR}/runtime/${header}
-            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvane/${folder} COMPONENT dev)
+    install(FILES ${installed} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvane/${folder} COMPONENT dev)
 endforeach()
 
 # CMake package: found relative to its own place, so the installed tree may be moved.

@@ -34,7 +34,7 @@ struct VariableRegistry {
     static constexpr int32_t kCapacity = Capacity;
 
     int32_t count = 0;
-    RegistryEntry entries[Capacity];
+    RegistryEntry entries[static_cast<std::size_t>(Capacity)];
 
     // Appends an entry; a full registry refuses it (the variable is then not visible to a debugger).
     bool Add(const char* name, int32_t kind, void* storage) {

@@ -30,7 +30,7 @@ inline std::size_t WholeNumberTextLength(RtNumber value) {
     if (!(std::fabs(value) < 1e10)) return 0;  // not-a-number fails here too
     const auto whole = static_cast<int64_t>(value);
     if (static_cast<RtNumber>(whole) != value) return 0;
-    const uint64_t magnitude = whole < 0 ? -static_cast<uint64_t>(whole) : whole;
+    const uint64_t magnitude = whole < 0 ? -static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
     std::size_t length = whole < 0 ? 2 : 1;  // negative zero is "0"
     for (uint64_t bound = 10; bound <= magnitude; bound *= 10) ++length;
     return length;
@@ -42,7 +42,7 @@ inline void WriteWholeNumberText(RtNumber value, std::size_t length, char* out) 
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
     const auto whole = static_cast<int64_t>(value);
-    uint64_t rest = whole < 0 ? -static_cast<uint64_t>(whole) : whole;
+    uint64_t rest = whole < 0 ? -static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
     if (whole < 0) *out = '-';
     // The length is known, so the digits go in place, two at a time, from the last pair back.
     char* end = out + length;
