@@ -136,13 +136,29 @@ target_link_libraries(hello PRIVATE Korvane::entry Korvane::runtime ${SDL2_LIBRA
                 fail "install $part: $(cat "$work/install.log")"
             listing "$work/$part" >"$work/$part.list"
         done
-        [[ $(cat "$work/game.list") == $'./bin/zephyrine\n./share/applications/zephyrine.desktop\n./share/icons/hicolor/128x128/apps/zephyrine.png' ]] ||
+        [[ $(cat "$work/game.list") == $'./bin/zephyrine\n./share/applications/zephyrine.desktop\n./share/icons/hicolor/128x128/apps/zephyrine.png\n./share/man/man6/zephyrine.6.gz' ]] ||
             fail "the game component installs: $(cat "$work/game.list")"
         [[ -z $(comm -12 "$work/dev.list" "$work/game.list") ]] || fail "both components install a file"
         [[ $(sort "$work/dev.list" "$work/game.list") == $(cat "$work/all.list") ]] ||
             fail "the components differ from the whole install: $(diff <(sort "$work/dev.list" "$work/game.list") "$work/all.list")"
         ;;
     builds)
+        # builds_for_install <file>: the file leads to the target installable, following what uses it (the
+        # inputs tool lists only the leaves, not files made on the way, such as a compressed manual page).
+        builds_for_install() {
+            local -a pending=("$1")
+            local seen=" " node
+            while ((${#pending[@]} > 0)); do
+                node=${pending[0]}
+                pending=("${pending[@]:1}")
+                [[ $node == installable ]] && return 0
+                [[ $seen == *" $node "* ]] && continue
+                seen+="$node "
+                mapfile -t -O "${#pending[@]}" pending < <(ninja -C "$build" -t query "$node" 2>/dev/null </dev/null |
+                    sed -n '/^  outputs:/,$ s/^    \([^ ]\)/\1/p')
+            done
+            return 1
+        }
         [[ -f "$build/build.ninja" ]] || fail "the build folder is not Ninja's"
         # Its own inputs (which the inputs tool leaves out) and theirs.
         { ninja -C "$build" -t query installable | sed -n 's/^    \([^ ]\)/\1/p' &&
@@ -155,7 +171,7 @@ target_link_libraries(hello PRIVATE Korvane::entry Korvane::runtime ${SDL2_LIBRA
             sed "s|^$build/||" >"$work/copied"
         while read -r file; do
             [[ $(ninja -C "$build" -t query "$file" 2>/dev/null </dev/null) == *$'\n  input:'* ]] || continue
-            grep -qxF "$file" "$work/inputs" || fail "make install does not build $file, which it installs"
+            builds_for_install "$file" || fail "make install does not build $file, which it installs"
         done <"$work/copied"
         grep -qx 'bin/zephyrine' "$work/copied" || fail "the install copies no game from the build: $(cat "$work/copied")"
         ;;
