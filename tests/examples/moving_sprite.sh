@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The moving-sprite example: each arrow key, tapped quicker than a frame, moves the ball one way; a key
+# The moving-sprite example: each arrow key, tapped quicker than a frame, moves the ball one step; a key
 # held long enough takes it to the edge of the window, where it stops.
 # usage: moving_sprite.sh <program>
 set -uo pipefail
@@ -31,10 +31,8 @@ for step in "Right 1 0" "Down 0 1" "Left -1 0" "Up 0 -1"; do
     tap "$key"
     shot_until "$work/shot.png" moved "$work/shot.png" || fail "a tap of $key did not move the ball"
     dx=$(( bx - x )) dy=$(( by - y ))
-    # Only the key's way, by one step of 4 pixels, or a few steps when the tap spanned frames.
-    moved_by=$(( dx * sx + dy * sy ))
-    (( dx * sy == 0 && dy * sx == 0 && moved_by >= 4 && moved_by <= 32 && moved_by % 4 == 0 )) ||
-        fail "a tap of $key moved the ball by ($dx, $dy)"
+    # The whole tap fell between two frames: one step of 4 pixels, the key's way.
+    (( dx == 4 * sx && dy == 4 * sy )) || fail "a tap of $key moved the ball by ($dx, $dy)"
     x=$bx y=$by
 done
 

@@ -59,10 +59,10 @@ shortest_steps() {
     done
 }
 
-# click <x> <y>: a left click on the middle of a cell.
+# click <x> <y>: a left click on the middle of a cell, shorter than a frame.
 click() {
-    xdotool mousemove --window "$window" --sync $(( $1 * cell + 16 )) $(( $2 * cell + 16 )) click 1 ||
-        fail "could not click on cell ($1, $2)"
+    xdotool mousemove --window "$window" --sync $(( $1 * cell + 16 )) $(( $2 * cell + 16 )) &&
+        between_frames xdotool click 1 || fail "could not click on cell ($1, $2)"
 }
 
 # expect_path <x> <y>: the screen shows a path to the goal cell (x, y).
