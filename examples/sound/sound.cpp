@@ -5,7 +5,6 @@
 #include <korvane/korvane.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -70,7 +69,7 @@ RtNumber Tune(int i) {
 }
 
 // The sounds are made in the temporary folder; a game would ship them beside the program instead.
-RtString TemporaryFile(const char* name) { return (std::filesystem::temp_directory_path() / name).c_str(); }
+RtString TemporaryFile(const char* name) { return GetTempDir() + name; }
 constexpr const char* kMusicName = "example-sound-music.wav";
 
 // True in the frame a key goes down. IsKeyDown stays 1 while the key is held, and is 1 once for a tap

@@ -5,8 +5,6 @@
 // Up to 32 fonts are loaded at once; PrintText draws with the current one, one cell a character.
 #include <korvane/korvane.h>
 
-#include <filesystem>
-
 namespace {
 
 constexpr int kWidth = 640;
@@ -50,9 +48,9 @@ RtString CellSizeText() {
 }  // namespace
 
 [[noreturn]] void ExampleMain() {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "example-text-font.bmp";
-    const bool made = MakeTileFont(file.c_str());
-    DeleteFile(file.c_str());  // the font stays loaded
+    const RtString file = GetTempDir() + "example-text-font.bmp";
+    const bool made = MakeTileFont(file);
+    DeleteFile(file);  // the font stays loaded
 
     for (;;) {
         // Nothing clears the window between frames: paint the background first.
