@@ -105,6 +105,9 @@ click 2 12
 expect_path 2 12
 click 9 1
 expect_path 9 1
+# A search led by the distance to the goal alone takes a long way round to this one.
+click 9 10
+expect_path 9 10
 
 # A cell walled in: no path, and the one before is gone.
 [[ -z "${steps[12 * columns + 8]:-}" && ${walls[12 * columns + 8]} == F ]] || fail "cell (8, 12) is no walled-in floor"

@@ -22,10 +22,10 @@ shot_until "$work/shot.png" tiles_shown "$work/shot.png" ||
 colour_box "$work/shot.png" "$white" "$(( 12 * ${#loaded_line} ))x12+20+120" >/dev/null ||
     fail "no glyphs on the tiles"
 
-# The built-in font's line at (20, 40): white glyphs, 6 pixels high, in cells of 8.
+# The built-in font's line at (20, 40): white glyphs, 6 pixels high, in cells of 8; the first, F, lights
+# from 2 pixels into its cell and 1 down.
 read -r x y w h <<<"$(colour_box "$work/shot.png" "$white" 640x12+0+36)"
-(( x >= 20 && x < 28 && y > 40 && y + h <= 48 && h == 6 )) ||
-    fail "the built-in line's glyphs lie at $x $y $w $h"
+(( x == 22 && y == 41 && h == 6 )) || fail "the built-in line's glyphs lie at $x $y $w $h"
 (( w > 8 * (${#builtin_line} - 1) && w <= 8 * ${#builtin_line} )) ||
     fail "the built-in line is $w pixels wide, not ${#builtin_line} cells of 8"
 
