@@ -55,7 +55,8 @@ bool WritePicture(const std::string& path) {
 constexpr int kPictureSlot = 1;
 
 [[noreturn]] void Main() {
-    // Found beside the program or, failing that, in the archive; 0 when neither has it.
+    // Found beside the program or, failing that, in the archive; 0 when neither has it, or when what was
+    // found is no picture.
     const bool loaded = LoadSprite("packed.bmp", kPictureSlot) != 0;
     for (;;) {
         if (loaded) {
@@ -63,7 +64,7 @@ constexpr int kPictureSlot = 1;
             PrintText("packed.bmp, from the program's own archive", 16, 440);
         } else {
             DrawRect(0, 0, 640, 480, 0x000080);  // dark red: 0x00BBGGRR
-            PrintText("packed.bmp was not found", 16, 440);
+            PrintText("packed.bmp could not be loaded", 16, 440);
         }
         PresentFrame();
     }

@@ -87,15 +87,17 @@ bool KeyPressed(int code) {
 [[noreturn]] void ExampleMain() {
     const RtString music = TemporaryFile(kMusicName);
     const bool musicMade = WriteWave(music, 8 * kNoteLength, Tune);
-    // Music is read from its file while it plays, so the file goes only when the program ends.
-    std::atexit([] { DeleteFile(TemporaryFile(kMusicName)); });
+    // Music is read from its file while it plays, so the file goes only when the program ends. A file that
+    // could not be written is not ours: another program may hold it.
+    if (musicMade) std::atexit([] { DeleteFile(TemporaryFile(kMusicName)); });
     const std::function<RtNumber(int)> effects[] = {Beep, Zap, Crash};
     int loaded = 0;
     for (int slot = 0; slot < 3; ++slot) {
         const RtString file = TemporaryFile("example-sound-effect.wav");
         // One buffer: playing the slot again starts it over. With up to 4, shots overlap. LoadSound gives
         // 0 without a sound device.
-        if (WriteWave(file, kEffectLength, effects[slot]) && LoadSound(file, slot, 1) != 0) ++loaded;
+        if (!WriteWave(file, kEffectLength, effects[slot])) continue;
+        if (LoadSound(file, slot, 1) != 0) ++loaded;
         DeleteFile(file);  // the sound stays in its slot
     }
 

@@ -50,7 +50,7 @@ RtString CellSizeText() {
 [[noreturn]] void ExampleMain() {
     const RtString file = GetTempDir() + "example-text-font.bmp";
     const bool made = MakeTileFont(file);
-    DeleteFile(file);  // the font stays loaded
+    if (made) DeleteFile(file);  // the font stays loaded; a file we did not write is not ours to delete
 
     for (;;) {
         // Nothing clears the window between frames: paint the background first.
@@ -61,12 +61,14 @@ RtString CellSizeText() {
         PrintText("Font 0, loaded at start-up: the built-in font.", 20, 40);
         PrintText(CellSizeText(), 20, 56);
         PrintText("Escape ends.", 20, 440);
-        if (!made)
-            PrintText("The font picture could not be written: font 1 is the built-in font too.", 20, 72);
 
-        SetFont(1);
-        PrintText("FONT 1, LOADED FROM A PICTURE", 20, 120);
-        PrintText(CellSizeText(), 20, 140);
+        if (made) {
+            SetFont(1);
+            PrintText("FONT 1, LOADED FROM A PICTURE", 20, 120);
+            PrintText(CellSizeText(), 20, 140);
+        } else {
+            PrintText("The font picture could not be written, so there is no font 1.", 20, 120);
+        }
         PresentFrame();
     }
 }
