@@ -77,8 +77,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--write-media") {
         return WritePicture(std::string(argv[2]) + "/packed.bmp") ? 0 : 1;
     }
-    // Otherwise the entry starts the runtime with these settings (the rest keep their defaults) and runs
-    // Main.
-    ProgramMain(argc, argv, {.screenWidth = 640, .screenHeight = 480, .hideMousePointer = 0},
-                "Example: Packed archive", Main);
+    // Otherwise the entry starts the runtime with these settings and runs Main.
+    ProjectSettings settings;  // the rest keep their defaults
+    settings.screenWidth = 640;
+    settings.screenHeight = 480;
+    settings.hideMousePointer = 0;
+    ProgramMain(argc, argv, settings, "Example: Packed archive", Main);
 }

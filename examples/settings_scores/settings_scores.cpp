@@ -117,8 +117,11 @@ void EnterScore() {
 
 }  // namespace
 
-// The entry starts the runtime with these settings (the rest keep their defaults) and runs Main.
+// The entry starts the runtime with these settings and runs Main.
 int main(int argc, char** argv) {
-    ProgramMain(argc, argv, {.screenWidth = 640, .screenHeight = 480, .hideMousePointer = 0},
-                "Example: Settings and high scores", Main);
+    ProjectSettings settings;  // the rest keep their defaults
+    settings.screenWidth = 640;
+    settings.screenHeight = 480;
+    settings.hideMousePointer = 0;
+    ProgramMain(argc, argv, settings, "Example: Settings and high scores", Main);
 }

@@ -1,7 +1,8 @@
 // Text in the built-in font and in a font loaded from a picture, which the example makes itself.
 //
-// A font is a picture of 16 × 8 equal cells holding the characters 0..127 in order (16 × 16 cells for
-// 0..255). Pixels in the font colour key, black unless SetTransparentColour changes it, are transparent.
+// A font is a picture of 16 × 8 equal cells holding the characters 0..127 in order; a picture higher than
+// wide holds 16 × 16 cells, for 0..255. Pixels in the font colour key, black unless SetTransparentColour
+// changes it, are transparent.
 // Up to 32 fonts are loaded at once; PrintText draws with the current one, one cell a character.
 #include <korvane/korvane.h>
 
