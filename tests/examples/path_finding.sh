@@ -112,7 +112,9 @@ expect_path 9 10
 # A cell walled in: no path, and the one before is gone.
 [[ -z "${steps[12 * columns + 8]:-}" && ${walls[12 * columns + 8]} == F ]] || fail "cell (8, 12) is no walled-in floor"
 click 8 12
-wait_shown "the path gone" $(( 9 * cell + 16 )) $(( 1 * cell + 16 )) '#E0E0E0' $(( 8 * cell + 16 )) $(( 12 * cell + 16 )) '#E0E0E0'
+# The last goal's cell, (9, 10), turns back to floor once the click is seen.
+wait_shown "the path gone" $(( 9 * cell + 16 )) $(( 10 * cell + 16 )) '#E0E0E0' \
+    $(( 8 * cell + 16 )) $(( 12 * cell + 16 )) '#E0E0E0'
 read_grid "$work/shown.png"
 [[ " ${grid[*]} " == *' P '* || " ${grid[*]} " == *' G '* ]] && fail "a path shown to a walled-in cell"
 
