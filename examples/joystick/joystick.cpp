@@ -1,7 +1,7 @@
 // The joysticks found, and the axes, hat and buttons of the first one.
 //
-// Joysticks are looked for once, when the program starts; one plugged in later is not seen. Without any
-// the example says so and runs on: every joystick command also answers for a joystick that is not there,
+// Joysticks are found when the program starts, and one plugged in later is added to the table. Without
+// any the example says so and runs on: every joystick command also answers for a joystick that is not there,
 // as one at rest.
 #include <korvane/korvane.h>
 
@@ -28,15 +28,16 @@ void DrawLight(bool on, int x, int y) { DrawRect(x, y, 16, 16, on ? kGreen : kTr
 }  // namespace
 
 [[noreturn]] void ExampleMain() {
-    const RtNumber count = GetJoystickCount();
     for (;;) {
+        // Asked every frame: a joystick plugged in while the example runs joins the count.
+        const RtNumber count = GetJoystickCount();
         // Nothing clears the window between frames: paint the background first.
         DrawRect(0, 0, kWidth, kHeight, kBackground);
         PrintText("Escape ends.", 8, 8);
         PrintText("Joysticks found:", 8, 24);
         PrintNumber(count, 144, 24);
         if (count == 0) {
-            PrintText("No joystick found. Plug one in and start the example again.", 8, 48);
+            PrintText("No joystick found. Plug one in: it shows up here.", 8, 48);
         } else {
             for (int n = 0; n < count; ++n) PrintText(GetJoystickName(n), 8, 48 + 12 * n);
 

@@ -55,7 +55,8 @@ bool WritePicture(const std::string& path) {
 constexpr int kPictureSlot = 1;
 
 [[noreturn]] void Main() {
-    // Found beside the program or, failing that, in the archive; 0 when neither has it.
+    // Found beside the program or, failing that, in the archive; 0 when neither has it, or when what was
+    // found is no picture.
     const bool loaded = LoadSprite("packed.bmp", kPictureSlot) != 0;
     for (;;) {
         if (loaded) {
@@ -63,7 +64,7 @@ constexpr int kPictureSlot = 1;
             PrintText("packed.bmp, from the program's own archive", 16, 440);
         } else {
             DrawRect(0, 0, 640, 480, 0x000080);  // dark red: 0x00BBGGRR
-            PrintText("packed.bmp was not found", 16, 440);
+            PrintText("packed.bmp could not be loaded", 16, 440);
         }
         PresentFrame();
     }
@@ -76,8 +77,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--write-media") {
         return WritePicture(std::string(argv[2]) + "/packed.bmp") ? 0 : 1;
     }
-    // Otherwise the entry starts the runtime with these settings (the rest keep their defaults) and runs
-    // Main.
-    ProgramMain(argc, argv, {.screenWidth = 640, .screenHeight = 480, .hideMousePointer = 0},
-                "Example: Packed archive", Main);
+    // Otherwise the entry starts the runtime with these settings and runs Main.
+    ProjectSettings settings;  // the rest keep their defaults
+    settings.screenWidth = 640;
+    settings.screenHeight = 480;
+    settings.hideMousePointer = 0;
+    ProgramMain(argc, argv, settings, "Example: Packed archive", Main);
 }

@@ -86,9 +86,11 @@ void DrawCell(RtNumber x, RtNumber y, RtNumber colour) {
 
 }  // namespace
 
-// The entry starts the runtime with these settings (the rest keep their defaults) and runs Main. With the
-// pointer shown, the mouse position is where the pointer is in the window.
+// The entry starts the runtime with these settings and runs Main.
 int main(int argc, char** argv) {
-    ProgramMain(argc, argv, {.screenWidth = 640, .screenHeight = 480, .hideMousePointer = 0},
-                "Example: Path finding", Main);
+    ProjectSettings settings;  // the rest keep their defaults
+    settings.screenWidth = 640;
+    settings.screenHeight = 480;
+    settings.hideMousePointer = 0;  // shown, the mouse position is where the pointer is in the window
+    ProgramMain(argc, argv, settings, "Example: Path finding", Main);
 }

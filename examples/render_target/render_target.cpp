@@ -59,8 +59,11 @@ void DrawTile(int shift) {
 
 }  // namespace
 
-// The entry starts the runtime with these settings (the rest keep their defaults) and runs Main.
+// The entry starts the runtime with these settings and runs Main.
 int main(int argc, char** argv) {
-    ProgramMain(argc, argv, {.screenWidth = 640, .screenHeight = 480, .hideMousePointer = 0},
-                "Example: Render target", Main);
+    ProjectSettings settings;  // the rest keep their defaults
+    settings.screenWidth = 640;
+    settings.screenHeight = 480;
+    settings.hideMousePointer = 0;
+    ProgramMain(argc, argv, settings, "Example: Render target", Main);
 }

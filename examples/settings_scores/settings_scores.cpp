@@ -5,6 +5,8 @@
 //     Escape  ends
 #include <korvane/korvane.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kSettingsFile = "settings.ini";
@@ -16,9 +18,12 @@ constexpr int kBackdropCount = 4;
 constexpr RtNumber kBarColour = 0x00C0F0;
 
 // The table: the best scores first, each with the name of its player.
+struct Entry {
+    RtNumber score;
+    RtString name;
+};
 constexpr int kTableSize = 5;
-RtNumber scores[kTableSize];
-RtString names[kTableSize];
+Entry table[kTableSize];
 
 // INI settings: GetIniValue answers "NO_DATA" for a key the file does not have (or no file), so every
 // setting has a default. PutIniValue changes the document in memory; the runtime writes it back when the
@@ -38,34 +43,35 @@ void ReadSettings() {
     }
 }
 
+// Best first; entries with equal scores keep their order, so the older one stays above.
+void SortTable() {
+    std::stable_sort(table, table + kTableSize,
+                     [](const Entry& a, const Entry& b) { return a.score > b.score; });
+}
+
 // The line file holds two lines per entry: the score, then the name. The readers answer "NO_FILE" for a
 // missing file and "NO_DATA" for a missing line; a number read from either is 0.
 void ReadScores() {
     for (int i = 0; i < kTableSize; ++i) {
-        ReadDataLineNumber(kScoresFile, 2 * i, scores[i]);
-        ReadDataLineText(kScoresFile, 2 * i + 1, names[i]);
-        if (names[i] == "NO_FILE" || names[i] == "NO_DATA") {
-            scores[i] = (kTableSize - i) * 100;
-            names[i] = "NOBODY";
-        }
+        Entry& entry = table[i];
+        ReadDataLineNumber(kScoresFile, 2 * i, entry.score);
+        ReadDataLineText(kScoresFile, 2 * i + 1, entry.name);
+        if (entry.name == "NO_FILE" || entry.name == "NO_DATA") entry = {(kTableSize - i) * 100.0, "NOBODY"};
     }
+    // A file edited by hand may be out of order; sorted, the worst score is the one a new one pushes out.
+    SortTable();
 }
 
-// The new score goes below every entry at least as good; the last entry drops out. Writes change the
+// A new score better than the worst takes its place, below every entry at least as good. Writes change the
 // cached file, which the runtime writes back when the program ends.
 void AddScore(RtNumber score) {
-    int place = 0;
-    while (place < kTableSize && scores[place] >= score) ++place;
-    if (place == kTableSize) return;
-    for (int i = kTableSize - 1; i > place; --i) {
-        scores[i] = scores[i - 1];
-        names[i] = names[i - 1];
-    }
-    scores[place] = score;
-    names[place] = player;
+    Entry& worst = table[kTableSize - 1];
+    if (score <= worst.score) return;
+    worst = {score, player};
+    SortTable();
     for (int i = 0; i < kTableSize; ++i) {
-        WriteDataLineNumber(kScoresFile, 2 * i, scores[i]);
-        WriteDataLineText(kScoresFile, 2 * i + 1, names[i]);
+        WriteDataLineNumber(kScoresFile, 2 * i, table[i].score);
+        WriteDataLineText(kScoresFile, 2 * i + 1, table[i].name);
     }
 }
 
@@ -75,9 +81,9 @@ void DrawScreen() {
     PrintText("HIGH SCORES", 40, 40);
     for (int i = 0; i < kTableSize; ++i) {
         const RtNumber y = 100 + 40 * i;
-        PrintText(names[i], 40, y);
-        PrintNumber(scores[i], 140, y);
-        if (scores[i] > 0) DrawRect(220, y, scores[i] / 5, 16, kBarColour);
+        PrintText(table[i].name, 40, y);
+        PrintNumber(table[i].score, 140, y);
+        if (table[i].score > 0) DrawRect(220, y, table[i].score / 5, 16, kBarColour);
     }
     PrintText("C: backdrop colour   N: new score   Esc: end", 40, 440);
 }
@@ -111,8 +117,11 @@ void EnterScore() {
 
 }  // namespace
 
-// The entry starts the runtime with these settings (the rest keep their defaults) and runs Main.
+// The entry starts the runtime with these settings and runs Main.
 int main(int argc, char** argv) {
-    ProgramMain(argc, argv, {.screenWidth = 640, .screenHeight = 480, .hideMousePointer = 0},
-                "Example: Settings and high scores", Main);
+    ProjectSettings settings;  // the rest keep their defaults
+    settings.screenWidth = 640;
+    settings.screenHeight = 480;
+    settings.hideMousePointer = 0;
+    ProgramMain(argc, argv, settings, "Example: Settings and high scores", Main);
 }

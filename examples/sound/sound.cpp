@@ -5,7 +5,6 @@
 #include <korvane/korvane.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -70,7 +69,7 @@ RtNumber Tune(int i) {
 }
 
 // The sounds are made in the temporary folder; a game would ship them beside the program instead.
-RtString TemporaryFile(const char* name) { return (std::filesystem::temp_directory_path() / name).c_str(); }
+RtString TemporaryFile(const char* name) { return GetTempDir() + name; }
 constexpr const char* kMusicName = "example-sound-music.wav";
 
 // True in the frame a key goes down. IsKeyDown stays 1 while the key is held, and is 1 once for a tap
@@ -88,15 +87,17 @@ bool KeyPressed(int code) {
 [[noreturn]] void ExampleMain() {
     const RtString music = TemporaryFile(kMusicName);
     const bool musicMade = WriteWave(music, 8 * kNoteLength, Tune);
-    // Music is read from its file while it plays, so the file goes only when the program ends.
-    std::atexit([] { DeleteFile(TemporaryFile(kMusicName)); });
+    // Music is read from its file while it plays, so the file goes only when the program ends. A file that
+    // could not be written is not ours: another program may hold it.
+    if (musicMade) std::atexit([] { DeleteFile(TemporaryFile(kMusicName)); });
     const std::function<RtNumber(int)> effects[] = {Beep, Zap, Crash};
     int loaded = 0;
     for (int slot = 0; slot < 3; ++slot) {
         const RtString file = TemporaryFile("example-sound-effect.wav");
         // One buffer: playing the slot again starts it over. With up to 4, shots overlap. LoadSound gives
         // 0 without a sound device.
-        if (WriteWave(file, kEffectLength, effects[slot]) && LoadSound(file, slot, 1) != 0) ++loaded;
+        if (!WriteWave(file, kEffectLength, effects[slot])) continue;
+        if (LoadSound(file, slot, 1) != 0) ++loaded;
         DeleteFile(file);  // the sound stays in its slot
     }
 

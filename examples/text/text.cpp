@@ -1,11 +1,10 @@
 // Text in the built-in font and in a font loaded from a picture, which the example makes itself.
 //
-// A font is a picture of 16 × 8 equal cells holding the characters 0..127 in order (16 × 16 cells for
-// 0..255). Pixels in the font colour key, black unless SetTransparentColour changes it, are transparent.
+// A font is a picture of 16 × 8 equal cells holding the characters 0..127 in order; a picture higher than
+// wide holds 16 × 16 cells, for 0..255. Pixels in the font colour key, black unless SetTransparentColour
+// changes it, are transparent.
 // Up to 32 fonts are loaded at once; PrintText draws with the current one, one cell a character.
 #include <korvane/korvane.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -50,9 +49,9 @@ RtString CellSizeText() {
 }  // namespace
 
 [[noreturn]] void ExampleMain() {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "example-text-font.bmp";
-    const bool made = MakeTileFont(file.c_str());
-    DeleteFile(file.c_str());  // the font stays loaded
+    const RtString file = GetTempDir() + "example-text-font.bmp";
+    const bool made = MakeTileFont(file);
+    if (made) DeleteFile(file);  // the font stays loaded; a file we did not write is not ours to delete
 
     for (;;) {
         // Nothing clears the window between frames: paint the background first.
@@ -63,12 +62,14 @@ RtString CellSizeText() {
         PrintText("Font 0, loaded at start-up: the built-in font.", 20, 40);
         PrintText(CellSizeText(), 20, 56);
         PrintText("Escape ends.", 20, 440);
-        if (!made)
-            PrintText("The font picture could not be written: font 1 is the built-in font too.", 20, 72);
 
-        SetFont(1);
-        PrintText("FONT 1, LOADED FROM A PICTURE", 20, 120);
-        PrintText(CellSizeText(), 20, 140);
+        if (made) {
+            SetFont(1);
+            PrintText("FONT 1, LOADED FROM A PICTURE", 20, 120);
+            PrintText(CellSizeText(), 20, 140);
+        } else {
+            PrintText("The font picture could not be written, so there is no font 1.", 20, 120);
+        }
         PresentFrame();
     }
 }

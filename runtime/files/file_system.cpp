@@ -60,6 +60,8 @@ RtString GetCurrentDir() {
     return RtString(folder.c_str());
 }
 
+RtString GetTempDir() { return RtString(platform::TempFolder().c_str()); }
+
 RtNumber SetCurrentDir(const RtString& path) { return platform::SetCurrentFolder(path.CStr()) ? 1 : 0; }
 
 RtNumber ListDirectory(const RtString& pattern, RtArray<RtString>& names) {

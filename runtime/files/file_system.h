@@ -16,6 +16,9 @@ void CopyFile(const RtString& source, const RtString& destination);
 // The current folder with "/" separators and a closing "/"; empty when it cannot be had.
 RtString GetCurrentDir();
 RtNumber SetCurrentDir(const RtString& path);
+// The folder for scratch files, with a closing "/": $TMPDIR when it names a folder the program can write in,
+// else "/tmp/". The error log is kept there too.
+RtString GetTempDir();
 // Fills `names` with the current folder's subfolders (all of them, "." and ".." included) and then the
 // files whose names match `pattern`, each group in the system's order. Returns folders * 65536 + files.
 RtNumber ListDirectory(const RtString& pattern, RtArray<RtString>& names);

@@ -5,7 +5,7 @@
 [[ -n "${DISPLAY:-}" ]] || { echo "e2e: no DISPLAY"; exit 1; }
 
 work=$(mktemp -d)
-trap 'kill "${pid:-}" 2>/dev/null; stop_own_display; rm -rf "$work"' EXIT
+trap 'end_program; stop_own_display; rm -rf "$work"' EXIT
 export TMPDIR=$work
 # The game must hear no sound device and find its media beside it; the copy beside the build is used.
 
@@ -43,10 +43,38 @@ start_with_arguments() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
-# A quick tap (xdotool's own press of a few milliseconds), shorter than a frame.
+# A tap shorter than a frame: the program is held still while the key goes down and up, so the whole tap
+# falls between two of its frames, however busy the machine.
 tap() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key "$1"
+    between_frames xdotool key "$1"
+}
+
+# Runs the command with the program stopped, so what it does reaches the program all at once.
+between_frames() {
+    kill -STOP "$pid" 2>/dev/null
+    "$@"
+    local result=$?
+    kill -CONT "$pid" 2>/dev/null
+    return $result
+}
+
+# Ends a program a failed case left running and waits for it: ending, it writes its log into the scratch
+# folder, which must not come back after it is removed. A program stopped by between_frames takes the signal
+# once it goes on.
+end_program() {
+    [[ -n "${pid:-}" ]] || return 0
+    kill "$pid" 2>/dev/null
+    kill -CONT "$pid" 2>/dev/null
+    local state
+    for _ in $(seq 1 $tries); do
+        state=$(ps -o stat= -p "$pid") || break
+        [[ $state == Z* ]] && break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
 }
 
 # Starts an X display of our own, with any further Xvfb arguments given; sets own_display. The server

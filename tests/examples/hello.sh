@@ -8,21 +8,14 @@ source "$(dirname "$0")/../e2e/lib.sh"
 window_title="^Example: hello$"
 
 start "$program"
-sleep 1
-screenshot "$work/shot.png"
-tap Escape
-expect_clean_end
-
-# The box covers 220..419 x 180..299.
-for point in "220 180" "320 240" "419 299"; do
-    [[ $(pixel_at "$work/shot.png" $point) == "#FF8000" ]] || fail "no orange box at $point"
-done
-for point in "219 240" "420 240" "320 179" "320 300" "600 440"; do
-    [[ $(pixel_at "$work/shot.png" $point) == "#000000" ]] || fail "not black at $point, beside the box"
-done
+# The box covers 220..419 x 180..299, on black.
+wait_shown "the orange box on black" 220 180 '#FF8000' 320 240 '#FF8000' 419 299 '#FF8000' \
+    219 240 '#000000' 420 240 '#000000' 320 179 '#000000' 320 300 '#000000' 600 440 '#000000'
 # The text's line, from (32, 32): lit pixels along it, none in the empty band below it.
 lit() {
-    convert "$work/shot.png" -crop "$1" -alpha off -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null
+    convert "$work/shown.png" -crop "$1" -alpha off -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null
 }
 [[ $(lit 300x16+32+32) == 1 ]] || fail "no text at the top left"
 [[ $(lit 300x100+32+60) == 0 ]] || fail "something drawn below the text"
+tap Escape
+expect_clean_end

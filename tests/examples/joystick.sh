@@ -7,7 +7,7 @@ case_name=joystick window_title='^Example: Joystick$'
 source "$(dirname "$0")/../e2e/lib.sh"
 
 white='#FFFFFF' track='#505050'
-message="No joystick found. Plug one in and start the example again."
+message="No joystick found. Plug one in: it shows up here."
 
 # The message's line at y 48 is as long as the message, in cells of 8.
 says_none() {

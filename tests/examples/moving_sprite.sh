@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The moving-sprite example: each arrow key, tapped quicker than a frame, moves the ball one way; a key
-# held long enough takes it to the edge of the window, where it stops.
+# The moving-sprite example: each arrow key, tapped quicker than a frame, moves the ball one step; a key
+# held long enough takes it to an edge of the window, where it stops.
 # usage: moving_sprite.sh <program>
 set -uo pipefail
 case_name=moving_sprite window_title='^Example: Moving sprite$'
@@ -9,11 +9,11 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # The ball's yellow; its box is the whole disc.
 yellow='#FFFF00'
 
-# ball_at <picture>: sets bx and by, the top-left of the ball.
+# ball_at <picture>: sets bx and by, the top-left of the ball, and bw, the width of what shows of it.
 ball_at() {
     local box
     box=$(colour_box "$1" "$yellow") || return 1
-    read -r bx by _ _ <<<"$box"
+    read -r bx by bw _ <<<"$box"
 }
 # moved <picture>: the ball stands somewhere else than at (x, y).
 moved() { ball_at "$1" && [[ "$bx $by" != "$x $y" ]]; }
@@ -31,24 +31,27 @@ for step in "Right 1 0" "Down 0 1" "Left -1 0" "Up 0 -1"; do
     tap "$key"
     shot_until "$work/shot.png" moved "$work/shot.png" || fail "a tap of $key did not move the ball"
     dx=$(( bx - x )) dy=$(( by - y ))
-    # Only the key's way, by one step of 4 pixels, or a few steps when the tap spanned frames.
-    moved_by=$(( dx * sx + dy * sy ))
-    (( dx * sy == 0 && dy * sx == 0 && moved_by >= 4 && moved_by <= 32 && moved_by % 4 == 0 )) ||
-        fail "a tap of $key moved the ball by ($dx, $dy)"
+    # The whole tap fell between two frames: one step of 4 pixels, the key's way.
+    (( dx == 4 * sx && dy == 4 * sy )) || fail "a tap of $key moved the ball by ($dx, $dy)"
     x=$bx y=$by
 done
 
-# Held, Left takes the ball to the window's left edge and no further.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown Left
-at_left_edge() { ball_at "$1" && (( bx == 0 )); }
-shot_until "$work/shot.png" at_left_edge "$work/shot.png"
-reached=$?
-sleep 0.3
-screenshot "$work/shot.png"
-xdotool keyup Left
-(( reached == 0 )) || fail "a held Left did not take the ball to the left edge"
-ball_at "$work/shot.png" && (( bx == 0 && by == y )) || fail "the ball went on past the edge, to ($bx, $by)"
+# Held, Left and Right take the ball to the window's edges and no further. Past an edge the window would cut
+# the ball, and its box would still touch the edge.
+for held in "Left 0" "Right 608"; do
+    read -r key edge <<<"$held"
+    at_edge() { ball_at "$1" && (( bx == edge )); }
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool keydown "$key"
+    shot_until "$work/shot.png" at_edge "$work/shot.png"
+    reached=$?
+    sleep 0.3
+    screenshot "$work/shot.png"
+    xdotool keyup "$key"
+    (( reached == 0 )) || fail "a held $key did not take the ball to the edge"
+    ball_at "$work/shot.png" && (( bx == edge && bw == 32 && by == y )) ||
+        fail "a held $key took the ball past the edge: ${bw:-no} pixels of it show at ($bx, $by)"
+done
 
 tap Escape
 expect_clean_end

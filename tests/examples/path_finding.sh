@@ -59,10 +59,10 @@ shortest_steps() {
     done
 }
 
-# click <x> <y>: a left click on the middle of a cell.
+# click <x> <y>: a left click on the middle of a cell, shorter than a frame.
 click() {
-    xdotool mousemove --window "$window" --sync $(( $1 * cell + 16 )) $(( $2 * cell + 16 )) click 1 ||
-        fail "could not click on cell ($1, $2)"
+    xdotool mousemove --window "$window" --sync $(( $1 * cell + 16 )) $(( $2 * cell + 16 )) &&
+        between_frames xdotool click 1 || fail "could not click on cell ($1, $2)"
 }
 
 # expect_path <x> <y>: the screen shows a path to the goal cell (x, y).
@@ -105,11 +105,16 @@ click 2 12
 expect_path 2 12
 click 9 1
 expect_path 9 1
+# A search led by the distance to the goal alone takes a long way round to this one.
+click 9 10
+expect_path 9 10
 
 # A cell walled in: no path, and the one before is gone.
 [[ -z "${steps[12 * columns + 8]:-}" && ${walls[12 * columns + 8]} == F ]] || fail "cell (8, 12) is no walled-in floor"
 click 8 12
-wait_shown "the path gone" $(( 9 * cell + 16 )) $(( 1 * cell + 16 )) '#E0E0E0' $(( 8 * cell + 16 )) $(( 12 * cell + 16 )) '#E0E0E0'
+# The last goal's cell, (9, 10), turns back to floor once the click is seen.
+wait_shown "the path gone" $(( 9 * cell + 16 )) $(( 10 * cell + 16 )) '#E0E0E0' \
+    $(( 8 * cell + 16 )) $(( 12 * cell + 16 )) '#E0E0E0'
 read_grid "$work/shown.png"
 [[ " ${grid[*]} " == *' P '* || " ${grid[*]} " == *' G '* ]] && fail "a path shown to a walled-in cell"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings and high scores example: a first run without files shows the defaults, takes a new colour
 # and a new score and writes both files; a second run reads them back (and a name the player put in the
-# settings) and adds a score below an equal one.
+# settings) and adds a score below an equal one; a third run puts a table edited out of order in order, so
+# that a new score pushes out the worst one.
 # usage: settings_scores.sh <program>
 set -uo pipefail
 case_name=settings_scores
@@ -35,6 +36,19 @@ type_score() {
 # lines_of <file>: its lines without their line ends, joined by spaces.
 lines_of() { tr -d '\r' <"$1" | tr '\n' ' '; }
 
+# play <run> <first table> <score> <table after it> <scores.txt at the end>: a run of the example on the
+# second backdrop colour that shows the first table, takes the score and shows the second, then ends.
+play() {
+    rm -f "$work/ErrorLog.txt"  # the end report looked for is this run's
+    start "$work/example"
+    wait_shown "$1: the table at the start" $(table '#306018' $2)
+    type_score "$3"
+    wait_shown "$1: the table after $3" $(table '#306018' $4)
+    tap Escape
+    expect_clean_end
+    [[ $(lines_of "$work/scores.txt") == "$5" ]] || fail "$1: scores.txt: $(lines_of "$work/scores.txt")"
+}
+
 # The first run: no files yet.
 start "$work/example"
 wait_shown "the default table" $(table '#183060' 500 400 300 200 100)
@@ -51,17 +65,15 @@ settings=$(tr -d '\r' <"$work/settings.ini")
 [[ $settings == *'[display]'*'backdrop=1'* && $settings == *'[player]'*'name=PLAYER'* ]] ||
     fail "settings.ini: $settings"
 
-# The second run reads both files; the player has given a name meanwhile.
+# The second run reads both files and adds a score below an equal one; the player has given a name meanwhile.
 sed -i 's/^name=PLAYER/name=ADA/' "$work/settings.ini"
-rm -f "$work/ErrorLog.txt"  # the end report looked for is this run's
-start "$work/example"
-wait_shown "the table read back" $(table '#306018' 750 500 400 300 200)
-type_score 750
-wait_shown "a score equal to the best" $(table '#306018' 750 750 500 400 300)
-tap Escape
-expect_clean_end
-
-[[ $(lines_of "$work/scores.txt") == "750 PLAYER 750 ADA 500 NOBODY 400 NOBODY 300 NOBODY " ]] ||
-    fail "scores.txt after the second run: $(lines_of "$work/scores.txt")"
+play "the second run" "750 500 400 300 200" 750 "750 750 500 400 300" \
+    "750 PLAYER 750 ADA 500 NOBODY 400 NOBODY 300 NOBODY "
 settings=$(tr -d '\r' <"$work/settings.ini")
 [[ $settings == *'backdrop=1'* && $settings == *'name=ADA'* ]] || fail "settings.ini after the second run: $settings"
+
+# The third run: the table edited by hand, the best below the worst and three entries missing; in order,
+# the worst is the one a new score pushes out.
+printf '100\r\nLOW\r\n900\r\nHIGH\r\n' >"$work/scores.txt"
+play "the third run" "900 300 200 100 100" 150 "900 300 200 150 100" \
+    "900 HIGH 300 NOBODY 200 NOBODY 150 ADA 100 LOW "

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sound example, on SDL's disk audio driver, which writes what the device plays to a file (16-bit
 # stereo at 22050 Hz): the soft music plays on past its two seconds, each key's loud effect comes after the
-# key, M stops the music and starts it again, and the example leaves no sound file behind.
+# key, M stops the music and starts it again, and the example leaves no sound file behind; sound files of
+# its names that another program holds it leaves alone.
 # usage: sound.sh <program>
 set -uo pipefail
 case_name=sound window_title='^Example: Sound$'
@@ -67,3 +68,16 @@ wait_output $(( restarted + second ))
 tap Escape
 expect_clean_end
 [[ -z $(find "$work" -name 'example-sound*') ]] || fail "sound files were left in the temporary folder"
+
+# Files under the example's names that another program holds (this script, here): they cannot be written,
+# so no music plays, and they are not the example's to delete.
+for name in example-sound-music.wav example-sound-effect.wav; do printf held >"$work/$name"; done
+exec {music_fd}<"$work/example-sound-music.wav" {effect_fd}<"$work/example-sound-effect.wav"
+flock -x "$music_fd" && flock -x "$effect_fd" || fail "could not hold the files"
+rm -f "$work/ErrorLog.txt"  # the end report looked for is this run's
+start "$1"
+shot_until "$work/shot.png" music_shown "$work/shot.png" "$off" || fail "music shown as on without its file"
+tap Escape
+expect_clean_end
+[[ $(cat "$work/example-sound-music.wav" "$work/example-sound-effect.wav" 2>/dev/null) == heldheld ]] ||
+    fail "the files another program held were deleted or changed"
