@@ -367,8 +367,8 @@ case $case_name in
         # every driver".
         mkdir -p "$work/run" "$work/stale/pulse"
         for socket in "$work/stale/pulse/native" "$work/stale/pipewire-0"; do
-            perl -MSocket -e 'socket(my $s, PF_UNIX, SOCK_STREAM, 0) &&
-                bind($s, pack_sockaddr_un($ARGV[0])) or die "$!\n"' "$socket" ||
+            perl -MSocket -e 'socket(S, PF_UNIX, SOCK_STREAM, 0) &&
+                bind(S, pack_sockaddr_un($ARGV[0])) or die "$!\n"' "$socket" ||
                 fail "could not leave a socket file at $socket"
         done
         for setup in "no server:$work/run:-u SDL_AUDIODRIVER" "dead servers:$work/stale:-u SDL_AUDIODRIVER" \
