@@ -29,7 +29,8 @@ has "$work/zephyrine.files" games/zephyrine share/applications/zephyrine.desktop
     share/icons/hicolor/128x128/apps/zephyrine.png share/man/man6/zephyrine.6.gz \
     share/doc/zephyrine/copyright share/doc/zephyrine/changelog.gz
 # Libraries in the architecture's folder, where Debian keeps them and cross builds find them.
-lib=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib=lib/$multiarch
 has "$work/libkorvane-dev.files" include/korvane/korvane.h "$lib/libkorvane\.a" "$lib/libkorvane_entry\.a" \
     "$lib/pkgconfig/korvane\.pc" "$lib/cmake/Korvane/KorvaneConfig\.cmake" bin/korvane-pack bin/korvane-debug \
     share/man/man1/korvane-pack.1.gz share/man/man1/korvane-debug.1.gz share/doc/libkorvane-dev/copyright
@@ -66,12 +67,24 @@ linked_packages() {
     done | sort -u
 }
 
+# loaded_packages <library>...: the packages of libraries a program loads by name at run time.
+loaded_packages() {
+    local lib path
+    for lib in "$@"; do
+        path=$(ldconfig -p | awk -v lib="$lib" -v dir="/$multiarch/" '$1 == lib && index($NF, dir) {print $NF; exit}')
+        [[ -n $path ]] || fail "ldconfig finds no $lib"
+        owner "$path" || fail "no installed package holds $path"
+    done
+}
+
 dpkg-deb -x "$game_deb" "$work/game"
 depends "$game_deb" >"$work/game.declared"
-linked_packages "$work/game/usr/games/zephyrine" >"$work/game.linked"
+# SDL loads the GL library of the window's context by name: GLX's on X11, EGL's on Wayland.
+{ linked_packages "$work/game/usr/games/zephyrine"; loaded_packages libGL.so.1 libEGL.so.1; } | sort -u \
+    >"$work/game.linked"
 [[ -s $work/game.linked ]] || fail "the game links no shared library"
 diff "$work/game.linked" "$work/game.declared" >"$work/diff" ||
-    fail "the game's dependencies differ from what it links (< linked, > declared): $(cat "$work/diff")"
+    fail "the game's dependencies differ from what it links and loads (< needed, > declared): $(cat "$work/diff")"
 
 dpkg-deb -x "$dev_deb" "$work/dev"
 depends "$dev_deb" >"$work/dev.declared"
