@@ -17,6 +17,12 @@ elseif(KORVANE_SANITIZE)
     set(KORVANE_SANITIZER_LINK_OPTIONS -fsanitize=address,undefined)
 endif()
 target_link_options(korvane_flags INTERFACE ${KORVANE_SANITIZER_LINK_OPTIONS})
+# Release builds are hardened as Debian hardens its packages: memory and string functions checked where the
+# compiler knows the sizes, and the programs' relocations resolved and made read-only at start.
+if(NOT KORVANE_SANITIZE AND NOT KORVANE_FUZZ)
+    target_compile_options(korvane_flags INTERFACE $<$<CONFIG:Release>:-D_FORTIFY_SOURCE=2>)
+    target_link_options(korvane_flags INTERFACE $<$<CONFIG:Release>:LINKER:-z,relro,-z,now>)
+endif()
 
 # korvane_subsystem(<name> [DEPS ...]) builds runtime/<folder> into the static library korvane_<name>
 # from every source in the folder.

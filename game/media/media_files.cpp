@@ -40,7 +40,8 @@ bool WritePng(const std::string& path, const Canvas& picture, bool opaque) {
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool written = false;
+    // Volatile: it must keep its value across libpng's longjmp back to the setjmp.
+    volatile bool written = false;
     if (info && !setjmp(png_jmpbuf(png))) {
         png_init_io(png, file);
         png_set_IHDR(png, info, picture.Width(), picture.Height(), 8,

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <glob.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,10 +23,14 @@ bool IsSocket(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// Playback devices are named pcmC<card>D<device>p; capture ones end in c.
+// Playback devices are named pcmC<card>D<device>p; capture ones end in c. One the user may not open (not
+// in the audio group, not at the machine's seat) counts for nothing: ALSA would fail on it aloud.
 bool HasAlsaPlayback() {
     glob_t found{};
-    const bool any = glob("/dev/snd/pcmC*D*p", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    bool any = false;
+    if (glob("/dev/snd/pcmC*D*p", 0, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc && !any; ++i) any = access(found.gl_pathv[i], R_OK | W_OK) == 0;
+    }
     globfree(&found);
     return any;
 }
@@ -37,7 +42,8 @@ std::vector<std::string> SdlAudioDrivers() {
 }
 
 bool StartOn(const char* driver, const std::function<bool()>& open) {
-    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    // Over the environment: an SDL_AUDIODRIVER set but empty would otherwise have SDL try every driver.
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (open()) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

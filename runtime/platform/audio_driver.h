@@ -13,7 +13,7 @@ namespace platform {
 struct AudioOutlets {
     bool pulseServer = false;     // PULSE_SERVER, or a PulseAudio socket (PipeWire offers one too)
     bool pipeWireServer = false;  // PIPEWIRE_REMOTE, or a PipeWire socket
-    bool alsaPlayback = false;    // a sound card's playback device under /dev/snd
+    bool alsaPlayback = false;    // a sound card's playback device under /dev/snd that the user may open
 };
 
 // The drivers worth trying, best first, among `available` (SDL's names). Empty when sound is off.

@@ -68,8 +68,8 @@ TEST(OpenConsole, AProgramWithoutTerminalStreamsUsesTheTerminalItWasStartedFrom)
             std::printf("hello\n");  // line-buffered: no flush needed
             char line[64] = {};
             if (!std::fgets(line, sizeof line, stdin)) std::snprintf(line, sizeof line, "nothing read\n");
-            write(result[1], line, std::string(line).size());
-            _exit(0);
+            const ssize_t size = static_cast<ssize_t>(std::string(line).size());
+            _exit(write(result[1], line, size) == size ? 0 : 1);
         }
         close(result[1]);
         const std::string shown = ReadUntil(terminal.master, "hello");

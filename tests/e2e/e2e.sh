@@ -361,24 +361,36 @@ case $case_name in
         expect_end 0 9 113 114
         ;;
     game_no_sound)
-        # A machine without sound (no sound server, and here no card either): no audio library speaks on
-        # the console, the log says once that sound is off, and the game plays on silently.
-        mkdir -p "$work/run"
-        start_with_arguments env -u SDL_AUDIODRIVER -u PULSE_SERVER -u PIPEWIRE_REMOTE \
-            XDG_RUNTIME_DIR="$work/run" "$game"
-        sleep 1.5
-        screenshot "$work/shot.png"
-        shows_game "$work/shot.png"
-        tap Escape
-        expect_game_end
-        noise=$(grep -Ei 'alsa|jack|pulse|pipewire' "$work/err") &&
-            fail "audio libraries on the console: $noise"
-        if compgen -G '/dev/snd/pcmC*D*p' >/dev/null; then
-            echo "this machine has a sound card: the game may play on it, so sound need not be off"
-        else
-            [[ $(grep -c $'^No sound device: sound is off\r$' "$work/ErrorLog.txt") == 1 ]] ||
-                fail "the log does not say once that sound is off: $(cat "$work/ErrorLog.txt")"
-        fi
+        # A machine without sound (no sound card here): no audio library speaks on the console, the log says
+        # once that sound is off, and the game plays on silently. Also when a sound server's socket is left
+        # over from a server that is gone, and with SDL_AUDIODRIVER set but empty, which SDL reads as "try
+        # every driver".
+        mkdir -p "$work/run" "$work/stale/pulse"
+        for socket in "$work/stale/pulse/native" "$work/stale/pipewire-0"; do
+            perl -MSocket -e 'socket(S, PF_UNIX, SOCK_STREAM, 0) &&
+                bind(S, pack_sockaddr_un($ARGV[0])) or die "$!\n"' "$socket" ||
+                fail "could not leave a socket file at $socket"
+        done
+        for setup in "no server:$work/run:-u SDL_AUDIODRIVER" "dead servers:$work/stale:-u SDL_AUDIODRIVER" \
+            "an empty SDL_AUDIODRIVER:$work/stale:SDL_AUDIODRIVER="; do
+            IFS=: read -r what runtime driver <<<"$setup"
+            # shellcheck disable=SC2086 # the driver setting is one env argument, or -u and its name
+            start_with_arguments env -u PULSE_SERVER -u PIPEWIRE_REMOTE $driver XDG_RUNTIME_DIR="$runtime" \
+                "$game"
+            sleep 1.5
+            screenshot "$work/shot.png"
+            shows_game "$work/shot.png"
+            tap Escape
+            expect_game_end
+            noise=$(grep -Ei 'alsa|jack|pulse|pipewire' "$work/err") &&
+                fail "$what: audio libraries on the console: $noise"
+            if compgen -G '/dev/snd/pcmC*D*p' >/dev/null; then
+                echo "$what: this machine has a sound card: the game may play on it, so sound need not be off"
+            else
+                [[ $(grep -c $'^No sound device: sound is off\r$' "$work/ErrorLog.txt") == 1 ]] ||
+                    fail "$what: the log does not say once that sound is off: $(cat "$work/ErrorLog.txt")"
+            fi
+        done
         ;;
     focus_left)
         # Two copies: the focus stays where it is given, the copy without it pauses and says so in its

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages: what each holds, dependencies that are exactly the packages of the shared
 # libraries its programs link (and, for the static library, the -dev packages of what it needs), and no
-# lintian errors.
+# lintian errors or warnings.
 # usage: check_packages.sh <folder with the .deb files>
 set -uo pipefail
 debs=$1
@@ -28,9 +28,11 @@ done
 has "$work/zephyrine.files" games/zephyrine share/applications/zephyrine.desktop \
     share/icons/hicolor/128x128/apps/zephyrine.png share/man/man6/zephyrine.6.gz \
     share/doc/zephyrine/copyright share/doc/zephyrine/changelog.gz
-has "$work/libkorvane-dev.files" include/korvane/korvane.h 'lib/([^/]+/)?libkorvane\.a' \
-    'lib/([^/]+/)?libkorvane_entry\.a' 'lib/([^/]+/)?pkgconfig/korvane\.pc' \
-    'lib/([^/]+/)?cmake/Korvane/KorvaneConfig\.cmake' bin/korvane-pack bin/korvane-debug \
+# Libraries in the architecture's folder, where Debian keeps them and cross builds find them.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib=lib/$multiarch
+has "$work/libkorvane-dev.files" include/korvane/korvane.h "$lib/libkorvane\.a" "$lib/libkorvane_entry\.a" \
+    "$lib/pkgconfig/korvane\.pc" "$lib/cmake/Korvane/KorvaneConfig\.cmake" bin/korvane-pack bin/korvane-debug \
     share/man/man1/korvane-pack.1.gz share/man/man1/korvane-debug.1.gz share/doc/libkorvane-dev/copyright
 # Each file in one package only.
 grep -Eq '^\./usr/(include|lib)/' "$work/zephyrine.files" && fail "the game's package holds development files"
@@ -65,12 +67,24 @@ linked_packages() {
     done | sort -u
 }
 
+# loaded_packages <library>...: the packages of libraries a program loads by name at run time.
+loaded_packages() {
+    local lib path
+    for lib in "$@"; do
+        path=$(ldconfig -p | awk -v lib="$lib" -v dir="/$multiarch/" '$1 == lib && index($NF, dir) {print $NF; exit}')
+        [[ -n $path ]] || fail "ldconfig finds no $lib"
+        owner "$path" || fail "no installed package holds $path"
+    done
+}
+
 dpkg-deb -x "$game_deb" "$work/game"
 depends "$game_deb" >"$work/game.declared"
-linked_packages "$work/game/usr/games/zephyrine" >"$work/game.linked"
+# SDL loads the GL library of the window's context by name: GLX's on X11, EGL's on Wayland.
+{ linked_packages "$work/game/usr/games/zephyrine"; loaded_packages libGL.so.1 libEGL.so.1; } | sort -u \
+    >"$work/game.linked"
 [[ -s $work/game.linked ]] || fail "the game links no shared library"
 diff "$work/game.linked" "$work/game.declared" >"$work/diff" ||
-    fail "the game's dependencies differ from what it links (< linked, > declared): $(cat "$work/diff")"
+    fail "the game's dependencies differ from what it links and loads (< needed, > declared): $(cat "$work/diff")"
 
 dpkg-deb -x "$dev_deb" "$work/dev"
 depends "$dev_deb" >"$work/dev.declared"
@@ -98,8 +112,8 @@ for flag in $flags; do
     grep -qx "$package" "$work/dev.declared" || fail "-l$name comes with $package, which is not declared"
 done
 
-# lintian: no errors. Its own verdict, as a package archive would see it.
-lintian --fail-on error --suppress-tags-from-file /dev/null "$game_deb" "$dev_deb" >"$work/lintian" 2>&1 ||
-    fail "lintian: $(cat "$work/lintian")"
-grep '^E:' "$work/lintian" && fail "lintian errors"
+# lintian: no errors and no warnings. Its own verdict, as a package archive would see it.
+lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$game_deb" "$dev_deb" >"$work/lintian" \
+    2>&1 || fail "lintian: $(cat "$work/lintian")"
+grep -E '^(E|W):' "$work/lintian" && fail "lintian errors or warnings"
 echo "PASS"

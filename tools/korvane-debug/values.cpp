@@ -39,7 +39,9 @@ struct ArrayHeader {
     std::string Extents() const {
         std::string text = std::to_string(size1);
         for (int32_t size : {size2, size3, size4}) {
-            if (size != 0) text += "x" + std::to_string(size);
+            if (size == 0) continue;
+            text += 'x';
+            text += std::to_string(size);
         }
         return text;
     }
