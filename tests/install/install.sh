@@ -25,6 +25,9 @@ cmake --install "$build" --component dev --prefix "$work/installed" >"$work/inst
 prefix=$work/moved
 mv "$work/installed" "$prefix"
 include=$prefix/include/korvane
+# The libraries' folder under the prefix: lib, or the architecture's folder on Debian.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[[ -n "$libdir" ]] || fail "the build folder names no libraries' folder"
 
 # included_by <header>: the names the installed header includes with angle brackets.
 included_by() {
@@ -33,7 +36,7 @@ included_by() {
 
 # The flags of the moved prefix's korvane.pc.
 pkg_flags() {
-    PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config "$@" korvane || fail "pkg-config $* failed"
+    PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config "$@" korvane || fail "pkg-config $* failed"
 }
 
 # readme_block <first line>: the README's indented block that begins with that line, without its indent.
@@ -84,7 +87,7 @@ case $case_name in
         command=$(readme_block 'g++ mygame.cpp $(pkg-config --cflags --libs korvane) -o mygame')
         grep -q 'ProgramMain' "$work/game/mygame.cpp" && grep -q 'find_package(Korvane' "$work/game/CMakeLists.txt" &&
             [[ -n "$command" ]] || fail "the README's program or its builds were not found"
-        (cd "$work/game" && export PKG_CONFIG_PATH=$prefix/lib/pkgconfig && eval "$command") >"$work/build.log" 2>&1 ||
+        (cd "$work/game" && export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig && eval "$command") >"$work/build.log" 2>&1 ||
             fail "$command failed: $(cat "$work/build.log")"
         { cmake -S "$work/game" -B "$work/game/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" &&
             cmake --build "$work/game/build"; } >"$work/build.log" 2>&1 ||
