@@ -6,7 +6,7 @@ namespace {
 
 // The main routine never returns: each pass draws one frame and presents it. PresentFrame also paces the
 // frames, reads the keyboard and ends the program on Escape.
-[[noreturn]] void HelloMain() {
+[[noreturn]] void GameMain() {
     for (;;) {
         ClearScreen();
         PrintText("Hello from Korvane! Escape ends.", 32, 32);
@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
     settings.screenWidth = 640;
     settings.screenHeight = 480;
     settings.hideMousePointer = 0;
-    ProgramMain(argc, argv, settings, "Example: hello", HelloMain);
+    ProgramMain(argc, argv, settings, "Example: hello", GameMain);
 }

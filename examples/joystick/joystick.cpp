@@ -27,7 +27,7 @@ void DrawLight(bool on, int x, int y) { DrawRect(x, y, 16, 16, on ? kGreen : kTr
 
 }  // namespace
 
-[[noreturn]] void ExampleMain() {
+[[noreturn]] void GameMain() {
     for (;;) {
         // Asked every frame: a joystick plugged in while the example runs joins the count.
         const RtNumber count = GetJoystickCount();
@@ -75,5 +75,5 @@ int main(int argc, char** argv) {
     ProjectSettings settings;
     settings.screenWidth = kWidth;
     settings.screenHeight = kHeight;
-    ProgramMain(argc, argv, settings, "Example: Joystick", ExampleMain);
+    ProgramMain(argc, argv, settings, "Example: Joystick", GameMain);
 }

@@ -58,7 +58,7 @@ const char* YesNo(RtNumber answer) { return answer != 0 ? "yes" : "no"; }
 
 }  // namespace
 
-[[noreturn]] void ExampleMain() {
+[[noreturn]] void GameMain() {
     MakePictures();
     for (;;) {
         // The pointer's place in the window (its buttons are not used here).
@@ -89,5 +89,5 @@ int main(int argc, char** argv) {
     settings.screenWidth = kWidth;
     settings.screenHeight = kHeight;
     settings.hideMousePointer = 0;  // the pointer stays visible, and the mouse reads where it is
-    ProgramMain(argc, argv, settings, "Example: Mouse collision", ExampleMain);
+    ProgramMain(argc, argv, settings, "Example: Mouse collision", GameMain);
 }

@@ -39,7 +39,7 @@ void MakeBall() {
 
 }  // namespace
 
-[[noreturn]] void ExampleMain() {
+[[noreturn]] void GameMain() {
     MakeBall();
     RtNumber x = (kWidth - kBallSize) / 2;
     RtNumber y = (kHeight - kBallSize) / 2;
@@ -67,5 +67,5 @@ int main(int argc, char** argv) {
     ProjectSettings settings;
     settings.screenWidth = kWidth;
     settings.screenHeight = kHeight;
-    ProgramMain(argc, argv, settings, "Example: Moving sprite", ExampleMain);
+    ProgramMain(argc, argv, settings, "Example: Moving sprite", GameMain);
 }

@@ -54,7 +54,7 @@ bool WritePicture(const std::string& path) {
 
 constexpr int kPictureSlot = 1;
 
-[[noreturn]] void Main() {
+[[noreturn]] void GameMain() {
     // Found beside the program or, failing that, in the archive; 0 when neither has it, or when what was
     // found is no picture.
     const bool loaded = LoadSprite("packed.bmp", kPictureSlot) != 0;
@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--write-media") {
         return WritePicture(std::string(argv[2]) + "/packed.bmp") ? 0 : 1;
     }
-    // Otherwise the entry starts the runtime with these settings and runs Main.
+    // Otherwise the entry starts the runtime with these settings and runs GameMain.
     ProjectSettings settings;  // the rest keep their defaults
     settings.screenWidth = 640;
     settings.screenHeight = 480;
     settings.hideMousePointer = 0;
-    ProgramMain(argc, argv, settings, "Example: Packed archive", Main);
+    ProgramMain(argc, argv, settings, "Example: Packed archive", GameMain);
 }

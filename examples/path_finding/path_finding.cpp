@@ -42,7 +42,7 @@ void DrawCell(RtNumber x, RtNumber y, RtNumber colour) {
     DrawRect(x * kCell, y * kCell, kCell - 1, kCell - 1, colour);
 }
 
-[[noreturn]] void Main() {
+[[noreturn]] void GameMain() {
     // The cost map: element (x, y) is what entering that cell costs; 0 or less is a wall.
     RtArray<RtNumber> map;
     DimArray(map, kColumns, kRows);
@@ -86,11 +86,11 @@ void DrawCell(RtNumber x, RtNumber y, RtNumber colour) {
 
 }  // namespace
 
-// The entry starts the runtime with these settings and runs Main.
+// The entry starts the runtime with these settings and runs GameMain.
 int main(int argc, char** argv) {
     ProjectSettings settings;  // the rest keep their defaults
     settings.screenWidth = 640;
     settings.screenHeight = 480;
     settings.hideMousePointer = 0;  // shown, the mouse position is where the pointer is in the window
-    ProgramMain(argc, argv, settings, "Example: Path finding", Main);
+    ProgramMain(argc, argv, settings, "Example: Path finding", GameMain);
 }

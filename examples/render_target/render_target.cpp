@@ -30,7 +30,7 @@ void DrawTile(int shift) {
     UseRenderTarget(-1);  // back to the window
 }
 
-[[noreturn]] void Main() {
+[[noreturn]] void GameMain() {
     CreateRenderTarget(kTarget, kTileSlot, kTileSize, kTileSize);
     int shift = 0;
     DrawTile(shift);
@@ -59,11 +59,11 @@ void DrawTile(int shift) {
 
 }  // namespace
 
-// The entry starts the runtime with these settings and runs Main.
+// The entry starts the runtime with these settings and runs GameMain.
 int main(int argc, char** argv) {
     ProjectSettings settings;  // the rest keep their defaults
     settings.screenWidth = 640;
     settings.screenHeight = 480;
     settings.hideMousePointer = 0;
-    ProgramMain(argc, argv, settings, "Example: Render target", Main);
+    ProgramMain(argc, argv, settings, "Example: Render target", GameMain);
 }

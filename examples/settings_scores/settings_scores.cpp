@@ -97,7 +97,7 @@ void EnterScore() {
     AddScore(score);
 }
 
-[[noreturn]] void Main() {
+[[noreturn]] void GameMain() {
     ReadSettings();
     ReadScores();
     for (;;) {
@@ -117,11 +117,11 @@ void EnterScore() {
 
 }  // namespace
 
-// The entry starts the runtime with these settings and runs Main.
+// The entry starts the runtime with these settings and runs GameMain.
 int main(int argc, char** argv) {
     ProjectSettings settings;  // the rest keep their defaults
     settings.screenWidth = 640;
     settings.screenHeight = 480;
     settings.hideMousePointer = 0;
-    ProgramMain(argc, argv, settings, "Example: Settings and high scores", Main);
+    ProgramMain(argc, argv, settings, "Example: Settings and high scores", GameMain);
 }

@@ -84,7 +84,7 @@ bool KeyPressed(int code) {
 
 }  // namespace
 
-[[noreturn]] void ExampleMain() {
+[[noreturn]] void GameMain() {
     const RtString music = TemporaryFile(kMusicName);
     const bool musicMade = WriteWave(music, 8 * kNoteLength, Tune);
     // Music is read from its file while it plays, so the file goes only when the program ends. A file that
@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
     ProjectSettings settings;
     settings.screenWidth = kWidth;
     settings.screenHeight = kHeight;
-    ProgramMain(argc, argv, settings, "Example: Sound", ExampleMain);
+    ProgramMain(argc, argv, settings, "Example: Sound", GameMain);
 }

@@ -48,7 +48,7 @@ RtString CellSizeText() {
 
 }  // namespace
 
-[[noreturn]] void ExampleMain() {
+[[noreturn]] void GameMain() {
     const RtString file = GetTempDir() + "example-text-font.bmp";
     const bool made = MakeTileFont(file);
     if (made) DeleteFile(file);  // the font stays loaded; a file we did not write is not ours to delete
@@ -78,5 +78,5 @@ int main(int argc, char** argv) {
     ProjectSettings settings;
     settings.screenWidth = kWidth;
     settings.screenHeight = kHeight;
-    ProgramMain(argc, argv, settings, "Example: Text", ExampleMain);
+    ProgramMain(argc, argv, settings, "Example: Text", GameMain);
 }

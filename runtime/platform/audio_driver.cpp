@@ -13,10 +13,13 @@ namespace platform {
 
 namespace {
 
-bool HasEnvironment(const char* name) {
+// The variable's value; empty when it is not set.
+std::string Environment(const char* name) {
     const char* value = std::getenv(name);
-    return value && *value;
+    return value ? value : "";
 }
+
+bool HasEnvironment(const char* name) { return !Environment(name).empty(); }
 
 bool IsSocket(const std::string& path) {
     struct stat info {};
@@ -71,8 +74,7 @@ std::vector<std::string> ChooseAudioDrivers(const std::vector<std::string>& avai
 
 AudioOutlets FindAudioOutlets() {
     AudioOutlets outlets;
-    const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
-    const std::string runtime = runtimeFolder && *runtimeFolder ? runtimeFolder : "";
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
     outlets.pulseServer = HasEnvironment("PULSE_SERVER") || IsSocket("/run/pulse/native") ||
                           (!runtime.empty() && IsSocket(runtime + "/pulse/native"));
     outlets.pipeWireServer =
