@@ -54,5 +54,6 @@
 #include "lang/rt_string.h"
 #include "lang/string_commands.h"
 #include "lang/string_operators.h"
+#include "net/net_commands.h"
 #include "net/web_download.h"
 #include "path/path_commands.h"
