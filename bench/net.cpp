@@ -38,10 +38,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kTextBytes = 64;
 // Kinds of the bench's own messages: a text to send back, one of a counted stream, the stream's end
-// (answered with the count).
+// (answered with the count), and the runtime's player told to rest.
 constexpr uint32_t kEcho = 1;
 constexpr uint32_t kCounted = 2;
 constexpr uint32_t kCountEnd = 3;
+constexpr uint32_t kRest = 4;
 
 // Long enough for a join on a busy machine; a side that hears nothing this long gives up.
 constexpr auto kPatience = std::chrono::seconds(20);
@@ -71,22 +72,25 @@ std::string BenchText() {
     return text;
 }
 
-// A polling side waits on a message it knows is coming by yielding the processor; one that has heard
-// nothing for a while sleeps between looks, so it does not take the other side's processor.
+// The runtime's sides look at the queue over and over, yielding the processor between looks. The player
+// told to rest (while the bare sides are measured) sleeps between looks instead, so that it does not take
+// their processor; the untimed trip that starts each runtime batch wakes it.
 class Poller {
   public:
     void Heard() { last_ = Clock::now(); }
+    void Rest(bool resting) { resting_ = resting; }
     void Wait() const {
-        if (Clock::now() - last_ < std::chrono::milliseconds(20)) {
-            std::this_thread::yield();
-        } else {
+        if (resting_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            std::this_thread::yield();
         }
     }
     bool TooLong() const { return Clock::now() - last_ > kPatience; }
 
   private:
     Clock::time_point last_ = Clock::now();
+    bool resting_ = false;
 };
 
 // A port for a host of this run: random, so runs side by side seldom meet; the caller tries again when
@@ -140,24 +144,33 @@ class RuntimeHost {
         return true;
     }
 
-    // Microseconds per round trip, over `trips` of them; 0 when one failed.
-    double RoundTripUs(int trips) {
-        const RtString text = BenchText().c_str();
-        const Clock::time_point start = Clock::now();
-        for (int trip = 0; trip < trips; ++trip) {
-            Poller poller;
-            if (SendNetMessage(player_, kEcho, text, 1) == 0 || !TakeRuntimeMessage(kEcho, poller) ||
-                NetMessageText() != text) {
-                std::fprintf(stderr, "bench-net: a runtime round trip failed\n");
-                return 0;
-            }
+    // One round trip; false when it failed.
+    bool Trip(const RtString& text) {
+        Poller poller;
+        if (SendNetMessage(player_, kEcho, text, 1) != 0 && TakeRuntimeMessage(kEcho, poller) &&
+            NetMessageText() == text) {
+            return true;
         }
-        return Seconds(Clock::now() - start) * 1e6 / trips;
+        std::fprintf(stderr, "bench-net: a runtime round trip failed\n");
+        return false;
+    }
+
+    // Adds the microseconds of each of `trips` round trips; false when one failed.
+    bool RoundTrips(int trips, std::vector<double>& us) {
+        const RtString text = BenchText().c_str();
+        if (!Trip(text)) return false;
+        for (int trip = 0; trip < trips; ++trip) {
+            const Clock::time_point start = Clock::now();
+            if (!Trip(text)) return false;
+            us.push_back(Seconds(Clock::now() - start) * 1e6);
+        }
+        return Rest();
     }
 
     // Messages per second; 0 when the player did not take them all.
     double MessagesPerSecond(int count) {
         const RtString text = BenchText().c_str();
+        if (!Trip(text)) return 0;
         const Clock::time_point start = Clock::now();
         for (int sent = 0; sent < count;) {
             // 0 when the worker's queue is full: the game tries again, as it would in its next frame.
@@ -178,8 +191,10 @@ class RuntimeHost {
                          NetMessageText().CStr(), count);
             return 0;
         }
-        return count / seconds;
+        return Rest() ? count / seconds : 0;
     }
+
+    bool Rest() { return SendNetMessage(player_, kRest, "", 1) != 0; }
 
     bool Close() {
         LeaveGame();
@@ -205,6 +220,7 @@ int RuntimePlayer(uint16_t port) {
         }
         poller.Heard();
         const RtNumber kind = NetMessageKind();
+        poller.Rest(kind == kRest);
         if (kind == kEcho) {
             SendNetMessage(NetMessageSender(), kEcho, NetMessageText(), 1);
         } else if (kind == kCounted) {
@@ -276,27 +292,34 @@ class BareHost {
         return true;
     }
 
-    double RoundTripUs(int trips) {
-        const std::vector<uint8_t> bytes = BarePacket(kEcho, BenchText());
-        const Clock::time_point start = Clock::now();
-        for (int trip = 0; trip < trips; ++trip) {
-            SendBare(peer_, bytes);
-            enet_host_flush(host_);
-            ENetEvent event;
-            if (!AwaitBare(host_, ENET_EVENT_TYPE_RECEIVE, kEcho, event)) {
-                std::fprintf(stderr, "bench-net: a bare round trip failed\n");
-                return 0;
-            }
-            const bool same = event.packet->dataLength == bytes.size() &&
-                              std::memcmp(event.packet->data, bytes.data(), bytes.size()) == 0;
+    bool Trip(const std::vector<uint8_t>& bytes) {
+        SendBare(peer_, bytes);
+        enet_host_flush(host_);
+        ENetEvent event;
+        bool same = false;
+        if (AwaitBare(host_, ENET_EVENT_TYPE_RECEIVE, kEcho, event)) {
+            same = event.packet->dataLength == bytes.size() &&
+                   std::memcmp(event.packet->data, bytes.data(), bytes.size()) == 0;
             enet_packet_destroy(event.packet);
-            if (!same) return 0;
         }
-        return Seconds(Clock::now() - start) * 1e6 / trips;
+        if (!same) std::fprintf(stderr, "bench-net: a bare round trip failed\n");
+        return same;
+    }
+
+    bool RoundTrips(int trips, std::vector<double>& us) {
+        const std::vector<uint8_t> bytes = BarePacket(kEcho, BenchText());
+        if (!Trip(bytes)) return false;
+        for (int trip = 0; trip < trips; ++trip) {
+            const Clock::time_point start = Clock::now();
+            if (!Trip(bytes)) return false;
+            us.push_back(Seconds(Clock::now() - start) * 1e6);
+        }
+        return true;
     }
 
     double MessagesPerSecond(int count) {
         const std::vector<uint8_t> bytes = BarePacket(kCounted, BenchText());
+        if (!Trip(BarePacket(kEcho, BenchText()))) return 0;
         const Clock::time_point start = Clock::now();
         for (int sent = 0; sent < count; ++sent) SendBare(peer_, bytes);
         SendBare(peer_, BarePacket(kCountEnd, ""));
@@ -384,23 +407,22 @@ int main(int argc, char** argv) {
 
     RuntimeHost runtime;
     BareHost bare;
-    bool opened = runtime.Open() && bare.Open();
-    const int rounds = Quick() ? 2 : 9;
-    const int trips = Quick() ? 20 : 500;
-    const int messages = Quick() ? 500 : 20000;
+    bool working = runtime.Open() && bare.Open();
+    // Many short rounds, so a burst of other work on the machine falls on both sides alike.
+    const int rounds = Quick() ? 2 : 30;
+    const int trips = Quick() ? 10 : 100;
+    const int messages = Quick() ? 300 : 5000;
     std::vector<double> runtimeTripUs, bareTripUs, runtimeRates, bareRates;
-    for (int round = 0; opened && round < rounds; ++round) {
-        runtimeTripUs.push_back(runtime.RoundTripUs(trips));
-        bareTripUs.push_back(bare.RoundTripUs(trips));
+    for (int round = 0; working && round < rounds; ++round) {
+        working = runtime.RoundTrips(trips, runtimeTripUs) && bare.RoundTrips(trips, bareTripUs);
+        if (!working) break;
         runtimeRates.push_back(runtime.MessagesPerSecond(messages));
         bareRates.push_back(bare.MessagesPerSecond(messages));
-        for (const double figure : {runtimeTripUs.back(), bareTripUs.back(), runtimeRates.back(), bareRates.back()}) {
-            if (figure == 0) opened = false;
-        }
+        working = runtimeRates.back() != 0 && bareRates.back() != 0;
     }
     const bool closed = runtime.Close() & bare.Close();
     enet_deinitialize();
-    if (!opened || !closed) {
+    if (!working || !closed) {
         std::fprintf(stderr, "bench-net: the exchange failed\n");
         return 1;
     }
