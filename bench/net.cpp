@@ -3,9 +3,11 @@
 //   net_round_trip_us    one reliable message host → player → host: SendNetMessage to the player, which
 //                        takes it with ReceiveNetMessage and sends the text back, until ReceiveNetMessage
 //                        gives it to the host; against an ENet host sending a packet of the same size on
-//                        the same ENet settings to a peer that sends it straight back
-//   net_messages_per_s   reliable messages host → player, one way, timed until the player says how many it
-//                        took (all of them, or the run fails); against the same through bare ENet
+//                        the same ENet settings to a peer that sends it straight back. The median of
+//                        single trips, 100 of each side per round
+//   net_messages_per_s   5000 reliable messages host → player, one way, timed until the player says how
+//                        many it took (all of them, or the run fails); against the same through bare ENet.
+//                        The median over the rounds
 // Both sides send what the runtime puts on the wire: its 17-byte header, the 4-byte kind, a 64-byte text.
 // The runtime's main threads poll the queue as a game's frame loop would, only without a frame between
 // polls; the bare sides wait in enet_host_service, which wakes when a packet arrives.
