@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "base/error_state.h"
 #include "net/net_commands.h"
 #include "net/network_state.h"
+#include "support/net_game.h"
 
 namespace {
 
@@ -60,16 +60,11 @@ Received Next(Program& program, int waitMs = 5000) {
     return {NetMessageSender(), NetMessageKind(), std::string(text.CStr(), text.Length())};
 }
 
-// Hosts on a free port (other tests may hold some) and returns it.
 int Host(Program& program, int maxPlayers, const char* name) {
     program.Use();
-    std::mt19937 pick(std::random_device{}());
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int port = 20000 + static_cast<int>(pick() % 30000);
-        if (HostGame(port, maxPlayers, name) == 1) return port;
-    }
-    ADD_FAILURE() << "no free port";
-    return 0;
+    const int port = HostOnFreePort(maxPlayers, name);
+    EXPECT_NE(port, 0) << "no free port";
+    return port;
 }
 
 RtNumber Join(Program& program, int port, const char* name) {
@@ -174,12 +169,16 @@ TEST_F(NetGameTest, FullGameRefusesAtOnceAndClosedPortGivesUpInTime) {
     EXPECT_EQ(MyPlayerId(), 0);
     EXPECT_EQ(PlayerList(host).size(), 2u);
 
-    // Nothing listens on the port any more once the host leaves.
+    // Nothing listens on the port any more once the host leaves; the window is served all the while.
     host.Use();
     LeaveGame();
+    static int serviceCalls = 0;
+    SetNetWaitService([] { ++serviceCalls; });
     start = Clock::now();
     EXPECT_EQ(Join(late, port, "late"), 0);
     EXPECT_LT(MsSince(start), kNetJoinWaitMs + 1000);
+    SetNetWaitService(nullptr);
+    EXPECT_GT(serviceCalls, 10);
 }
 
 TEST_F(NetGameTest, LeavingIsToldToEveryoneAndTheHostsLeavingEndsTheGame) {
