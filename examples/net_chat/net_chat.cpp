@@ -7,6 +7,7 @@
 #include <korvane/korvane.h>
 
 #include <cstdio>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -67,18 +68,16 @@ void AddLine(RtNumber marker, const RtString& name, const RtString& text) {
 }
 
 // Names are kept from the moment a player is seen, so a player who left is still named.
-std::vector<RtString> knownNames;
+std::map<RtNumber, RtString> knownNames;
 
 RtString NameOf(RtNumber id) {
     const RtString listed = GetPlayerName(id);
-    const auto index = static_cast<size_t>(id);
     if (listed.Length() != 0) {
-        if (index >= knownNames.size()) knownNames.resize(index + 1);
-        knownNames[index] = listed;
+        knownNames[id] = listed;
         return listed;
     }
-    if (index < knownNames.size() && knownNames[index].Length() != 0) return knownNames[index];
-    return RtString::Joined("player ", id);
+    const auto known = knownNames.find(id);
+    return known != knownNames.end() ? known->second : RtString::Joined("player ", id);
 }
 
 void StartGame() {
@@ -197,7 +196,7 @@ void DrawChat() {
     }
 }
 
-// A port is a whole number 1..65535; anything else reads as 0, which HostGame and JoinGame refuse.
+// A port is a whole number 1..65535; anything else reads as 0, and the program shows how to start it.
 RtNumber PortOf(const char* text) {
     const RtNumber number = TextToNumber(text);
     return number >= 1 && number <= 65535 && number == static_cast<int>(number) ? number : 0;
@@ -207,7 +206,7 @@ RtNumber PortOf(const char* text) {
 
 // The entry starts the runtime with these settings and runs GameMain.
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (arguments.size() == 3 && arguments[0] == "--host") {
         mode = "--host";
         port = PortOf(argv[2]);
@@ -218,6 +217,7 @@ int main(int argc, char** argv) {
         port = PortOf(argv[3]);
         playerName = argv[4];
     }
+    if (port == 0) mode = "";
     if (mode.Length() == 0) {
         std::puts("usage: example-net-chat --host PORT NAME");
         std::puts("       example-net-chat --join ADDRESS PORT NAME");
