@@ -293,7 +293,8 @@ TEST_F(NetGameTest, HostDropsForgedSendersAndTellsOfASilentPlayerInTime) {
         ENetEvent event;
         while (MsSince(start) < ms) {
             if (enet_host_service(raw, &event, 5) > 0) {
-                if (event.type == ENET_EVENT_TYPE_CONNECT) send(EncodeWire(WireType::JoinRequest, 0, 0, "raw"));
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    send(EncodeWire(WireType::JoinRequest, 0, 0, "raw"));
                 if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
             }
         }
@@ -329,7 +330,8 @@ TEST(NetQueues, FullQueuesDropAndCountButKeepTheGameInformed) {
     NetworkState* state = CreateNetworkState();
     const auto fill = [&](size_t count, size_t bytes, uint32_t kind) {
         const std::lock_guard<std::mutex> guard(state->lock);
-        for (size_t i = 0; i < count; ++i) QueueIncoming(*state, NetMessage{2, kind, std::string(bytes, 'x')});
+        for (size_t i = 0; i < count; ++i)
+            QueueIncoming(*state, NetMessage{2, kind, std::string(bytes, 'x')});
     };
     fill(kNetIncomingCapMessages + 3, 1, 1);
     EXPECT_EQ(state->incoming.size(), kNetIncomingCapMessages);
