@@ -61,6 +61,11 @@ void EnterProjectScreenMode() {
     FollowRendererWindow();
 }
 
+// A join waits a few seconds for the host; the window keeps being served meanwhile.
+void ServeWindowWhileNetWaits() {
+    if (renderer2d) renderer2d->PumpMessages();
+}
+
 // The game's screen is left while a file dialog is up and entered again in the project's mode after it.
 void LeaveScreenForDialog() {
     if (renderer2d) renderer2d->HideRenderWindow();
@@ -117,6 +122,7 @@ int InitRuntime(void* instance, void* previousInstance, std::string_view command
     soundDevice = CreateSoundDevice();
     soundSlots = CreateSoundSlotTable();
     networkState = CreateNetworkState();
+    SetNetWaitService(ServeWindowWhileNetWaits);
     renderer3d = new Rodazoro3R(renderer2d);
 
     SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(ClockNow())));

@@ -1,18 +1,124 @@
-// The network state object that start-up creates and shutdown releases. The multi-player message layer is
-// not part of this runtime, so this is a minimal record: no peers, no open sockets, no worker to stop.
+// The network state that start-up creates and shutdown releases: the running game's player list, the
+// queues between the game and the network worker, and the worker itself. The worker is the only thread
+// that talks to ENet; the game's thread only takes from and adds to the queues, under the lock, and never
+// waits on the network (JoinGame's bounded wait and HostGame's wait for the worker's answer aside).
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/net_wire.h"
+#include "platform/socket_wake.h"
+
+// A message that arrived, or a join, leave or end the worker noticed.
+struct NetMessage {
+    uint32_t sender = 0;
+    uint32_t kind = 0;
+    std::string text;
+};
+
+// A datagram the game handed to the worker; `to` 0 is every other player.
+struct NetOutgoing {
+    uint32_t to = 0;
+    bool reliable = true;
+    std::vector<uint8_t> bytes;
+};
+
+enum class NetRole { None, Host, Player };
+enum class NetStart { Pending, Accepted, Failed };
+
+// What the worker is started with.
+struct NetGameStart {
+    NetRole role = NetRole::None;
+    std::string address;  // the host to join
+    uint16_t port = 0;
+    int maxPlayers = 0;  // host only, itself included
+    std::string name;
+};
+
+// A game that never reads its messages must not grow without bound. Beyond these, game messages that
+// arrive are dropped (and counted); joins, leaves and the end of the game have a reserve of their own
+// beyond the game's share, as the player list cannot be understood without them.
+constexpr size_t kNetIncomingCapMessages = 16384;
+constexpr size_t kNetIncomingCapBytes = 64u << 20;
+constexpr size_t kNetSystemMessageReserve = 4096;
+// Sends the worker has not taken yet; beyond these SendNetMessage gives 0.
+constexpr size_t kNetOutgoingCapMessages = 16384;
+constexpr size_t kNetOutgoingCapBytes = 64u << 20;
+// How long the worker sleeps on its socket at most, so that it sees requests and the stop flag quickly
+// even when a wake is lost.
+constexpr int kNetServiceWaitMs = 5;
+// How often the stopping thread looks at the worker's running flag.
+constexpr int kNetStopPollMs = 50;
+// A peer silent this long is gone; under the 5 seconds a game is promised.
+constexpr uint32_t kNetPeerTimeoutMs = 4000;
+// How long a stopping worker waits for its peers to take the disconnect before it drops them.
+constexpr int kNetDisconnectLingerMs = 40;
+// The wait for the worker to open the host's port.
+constexpr int kNetHostStartWaitMs = 2000;
 
 struct NetworkState {
-    int32_t hostSocket = -1;
-    int32_t clientSocket = -1;
-    int32_t peerCount = 0;
+    // Everything from here to `worker` is shared with the worker: only under `lock`.
+    std::mutex lock;
+    // Signalled when the worker answers a start or ends.
+    std::condition_variable changed;
+    bool stop = false;
+    bool running = false;  // the worker lives
+    NetStart start = NetStart::Pending;
+    NetRole role = NetRole::None;
+    bool gameRunning = false;
+    uint32_t myId = 0;
+    std::vector<WirePlayer> players;
+    std::deque<NetMessage> incoming;
+    size_t incomingBytes = 0;
+    std::deque<NetOutgoing> outgoing;
+    size_t outgoingBytes = 0;
+    // Datagrams whose form, sender or receiver did not check out.
+    uint64_t rejectedCount = 0;
+    // Arrived messages dropped because the game left its queue full.
+    uint64_t overflowCount = 0;
+
+    // Safe from any thread.
+    platform::SocketWake wake;
+    // The game's thread only.
+    std::thread worker;
 };
 
 // The network state of the running program; null before start-up and after shutdown.
 extern NetworkState* networkState;
 
 NetworkState* CreateNetworkState();
-// Frees the state and nulls the pointer; nothing happens when it is already null.
+// Ends the game if one runs, then frees the state and nulls the pointer; nothing happens when it is null.
 void ReleaseNetworkState(NetworkState*& state);
+
+// Starts the worker on a new game once the one before (if it ended) is cleared away. Hosting waits for the
+// port to be open; joining returns at once and the caller waits for `start` to change. False when a game
+// runs, or the worker could not start or open its port.
+bool StartNetGame(NetworkState& state, const NetGameStart& start);
+// Tells the other side the game is over for this program (the closing message), stops the worker, waits
+// for it and clears the lists and queues. Nothing happens when no worker was started.
+void StopNetGame(NetworkState& state);
+
+// Adds an arrived message to the queue, or drops and counts it when the queue is full. Under the lock.
+void QueueIncoming(NetworkState& state, NetMessage message);
+// Takes the oldest arrived message; false when there is none. Takes the lock.
+bool TakeIncoming(NetworkState& state, NetMessage& message);
+// Hands a datagram to the worker; false when its queue is full. Takes the lock.
+bool QueueOutgoing(NetworkState& state, NetOutgoing message);
+
+// Counts for tests and diagnostics: datagrams rejected as malformed or forged, and arrived messages
+// dropped on a full queue, since the state was created.
+uint64_t NetDroppedMessageCount(NetworkState& state);
+uint64_t NetOverflowMessageCount(NetworkState& state);
+
+// The wait JoinGame does while the host answers keeps the window served through this; start-up sets it,
+// since the window lives in libraries above this one.
+using NetWaitService = void (*)();
+void SetNetWaitService(NetWaitService service);
+void ServeWhileNetWaits();

@@ -1,0 +1,415 @@
+#include "net/net_worker.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+
+#include "net/net_commands.h"
+
+namespace {
+
+// Channel 0 carries everything reliable, in order per sender; channel 1 the unreliable game messages.
+constexpr enet_uint8 kReliableChannel = 0;
+constexpr enet_uint8 kUnreliableChannel = 1;
+constexpr size_t kChannels = 2;
+// Connections beyond a full game are still taken for long enough to be told so.
+constexpr size_t kSparePeers = 4;
+constexpr uint32_t kHostId = 1;
+constexpr uint32_t kFirstJoinedId = 2;
+
+using Clock = std::chrono::steady_clock;
+
+struct Peer {
+    ENetPeer* peer = nullptr;
+    uint32_t id = 0;  // 0 until the host accepts it
+    bool refused = false;
+    Clock::time_point connected;
+};
+
+std::string_view PayloadOf(const ENetPacket& packet) {
+    return {reinterpret_cast<const char*>(packet.data) + kWireHeaderBytes, packet.dataLength - kWireHeaderBytes};
+}
+
+class Worker {
+  public:
+    Worker(NetworkState& state, NetGameStart start) : state_(state), start_(std::move(start)) {}
+    ~Worker() {
+        if (host_ != nullptr) enet_host_destroy(host_);
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void Run() {
+        if (!Open()) {
+            Answer(NetStart::Failed);
+            return;
+        }
+        if (start_.role == NetRole::Host) Answer(NetStart::Accepted);
+        while (!ended_) {
+            if (SendQueued()) {
+                Disconnect();
+                return;
+            }
+            ENetEvent event;
+            while (!ended_ && enet_host_service(host_, &event, 0) > 0) Handle(event);
+            DropSlowJoiners();
+            state_.wake.WaitReadable(host_->socket, kNetServiceWaitMs);
+        }
+        enet_host_flush(host_);
+    }
+
+  private:
+    bool Open() {
+        if (start_.role == NetRole::Host) {
+            ENetAddress address{ENET_HOST_ANY, start_.port};
+            host_ = enet_host_create(&address, static_cast<size_t>(start_.maxPlayers) - 1 + kSparePeers, kChannels,
+                                     0, 0);
+        } else {
+            host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        }
+        if (host_ == nullptr) return false;
+        // Damaged datagrams are caught by ENet before they reach the checks here.
+        host_->checksum = enet_crc32;
+        host_->maximumPacketSize = kWireHeaderBytes + kWireMaxPayloadBytes;
+        if (start_.role == NetRole::Host) {
+            const std::lock_guard<std::mutex> guard(state_.lock);
+            state_.myId = kHostId;
+            state_.players = {WirePlayer{kHostId, start_.name}};
+            state_.gameRunning = true;
+            return true;
+        }
+        ENetAddress address{};
+        if (enet_address_set_host(&address, start_.address.c_str()) != 0) return false;
+        address.port = start_.port;
+        ENetPeer* peer = enet_host_connect(host_, &address, kChannels, 0);
+        if (peer == nullptr) return false;
+        enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
+        peers_.push_back(Peer{peer, kHostId, false, Clock::now()});
+        return true;
+    }
+
+    void Answer(NetStart answer) {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        state_.start = answer;
+        state_.changed.notify_all();
+    }
+
+    // Sends what the game queued; true when the stop flag was set.
+    bool SendQueued() {
+        std::deque<NetOutgoing> queued;
+        bool stop = false;
+        {
+            const std::lock_guard<std::mutex> guard(state_.lock);
+            queued.swap(state_.outgoing);
+            state_.outgoingBytes = 0;
+            stop = state_.stop;
+        }
+        for (const NetOutgoing& message : queued) {
+            if (start_.role == NetRole::Player) {
+                Send(peers_.empty() ? nullptr : peers_.front().peer, message.bytes.data(), message.bytes.size(),
+                     message.reliable);
+            } else {
+                SendToPlayers(message.to, 0, message.bytes.data(), message.bytes.size(), message.reliable);
+            }
+        }
+        return stop;
+    }
+
+    void Send(ENetPeer* peer, const void* bytes, size_t count, bool reliable) {
+        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) return;
+        ENetPacket* packet = enet_packet_create(bytes, count, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (packet == nullptr) return;
+        if (enet_peer_send(peer, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) {
+            enet_packet_destroy(packet);
+        }
+    }
+
+    void SendWire(ENetPeer* peer, WireType type, uint32_t sender, uint32_t receiver, std::string_view payload) {
+        const std::vector<uint8_t> bytes = EncodeWire(type, sender, receiver, payload);
+        Send(peer, bytes.data(), bytes.size(), true);
+    }
+
+    // Host: to player `to`, or with 0 to every joined player but `except`.
+    void SendToPlayers(uint32_t to, uint32_t except, const void* bytes, size_t count, bool reliable) {
+        for (const Peer& entry : peers_) {
+            if (entry.id == 0 || entry.refused || entry.id == except) continue;
+            if (to == 0 || entry.id == to) Send(entry.peer, bytes, count, reliable);
+        }
+    }
+
+    void Handle(ENetEvent& event) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            Connected(event.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            Received(event.peer, *event.packet);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            Disconnected(event.peer);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+
+    Peer* Find(ENetPeer* peer) {
+        const auto found = std::find_if(peers_.begin(), peers_.end(), [&](const Peer& p) { return p.peer == peer; });
+        return found == peers_.end() ? nullptr : &*found;
+    }
+
+    void Connected(ENetPeer* peer) {
+        if (start_.role == NetRole::Player) {
+            SendWire(peer, WireType::JoinRequest, 0, 0, start_.name);
+            return;
+        }
+        enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
+        peers_.push_back(Peer{peer, 0, false, Clock::now()});
+    }
+
+    void Disconnected(ENetPeer* peer) {
+        Peer* entry = Find(peer);
+        if (entry == nullptr) return;
+        const uint32_t id = entry->refused ? 0 : entry->id;
+        peers_.erase(peers_.begin() + (entry - peers_.data()));
+        if (start_.role == NetRole::Player) {
+            EndJoinedGame();
+        } else if (id != 0) {
+            PlayerGone(id);
+        }
+    }
+
+    void Reject() {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        ++state_.rejectedCount;
+    }
+
+    void Received(ENetPeer* peer, const ENetPacket& packet) {
+        Peer* entry = Find(peer);
+        const std::optional<WireHeader> header = DecodeWireHeader(packet.data, packet.dataLength);
+        if (entry == nullptr || !header) return Reject();
+        const bool reliable = (packet.flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+        const bool accepted = start_.role == NetRole::Host ? AtHost(*entry, *header, packet, reliable)
+                                                             : AtPlayer(*header, PayloadOf(packet));
+        if (!accepted) Reject();
+    }
+
+    // What a player sends the host: its join request, then only messages that carry its own id.
+    bool AtHost(Peer& entry, const WireHeader& header, const ENetPacket& packet, bool reliable) {
+        const std::string_view payload = PayloadOf(packet);
+        if (entry.refused) return true;
+        if (entry.id == 0) {
+            if (header.type != WireType::JoinRequest || header.sender != 0 || payload.size() > kWireMaxNameBytes) {
+                return false;
+            }
+            Join(entry, std::string(payload));
+            return true;
+        }
+        if (header.sender != entry.id) return false;
+        if (header.type == WireType::Closing) {
+            const uint32_t id = entry.id;
+            entry.id = 0;
+            entry.refused = true;
+            enet_peer_disconnect_later(entry.peer, 0);
+            PlayerGone(id);
+            return true;
+        }
+        if (header.type != WireType::GameMessage || header.receiver == entry.id) return false;
+        const std::optional<WireGameMessage> message = DecodeGameMessage(payload);
+        if (!message) return false;
+        if (header.receiver == 0 || header.receiver == kHostId) {
+            Deliver(NetMessage{entry.id, message->kind, std::string(message->text)});
+        }
+        if (header.receiver != kHostId) {
+            SendToPlayers(header.receiver, entry.id, packet.data, packet.dataLength, reliable);
+        }
+        return true;
+    }
+
+    void Join(Peer& entry, std::string name) {
+        std::vector<WirePlayer> players;
+        {
+            const std::lock_guard<std::mutex> guard(state_.lock);
+            if (state_.players.size() < static_cast<size_t>(start_.maxPlayers)) {
+                entry.id = nextId_++;
+                state_.players.push_back(WirePlayer{entry.id, name});
+                players = state_.players;
+                QueueIncoming(state_, NetMessage{entry.id, static_cast<uint32_t>(kNetPlayerJoined), name});
+            }
+        }
+        if (entry.id == 0) {
+            const char reason = static_cast<char>(RefusalReason::Full);
+            SendWire(entry.peer, WireType::Refused, kHostId, 0, std::string_view(&reason, 1));
+            entry.refused = true;
+            enet_peer_disconnect_later(entry.peer, 0);
+            return;
+        }
+        SendWire(entry.peer, WireType::Welcome, kHostId, entry.id, EncodePlayerList(players));
+        const std::vector<uint8_t> joined = EncodeWire(WireType::PlayerJoined, entry.id, 0, name);
+        SendToPlayers(0, entry.id, joined.data(), joined.size(), true);
+    }
+
+    // Host: a joined player left or was lost.
+    void PlayerGone(uint32_t id) {
+        std::string name;
+        {
+            const std::lock_guard<std::mutex> guard(state_.lock);
+            auto& players = state_.players;
+            const auto found =
+                std::find_if(players.begin(), players.end(), [&](const WirePlayer& p) { return p.id == id; });
+            if (found == players.end()) return;
+            name = found->name;
+            players.erase(found);
+            QueueIncoming(state_, NetMessage{id, static_cast<uint32_t>(kNetPlayerLeft), name});
+        }
+        const std::vector<uint8_t> left = EncodeWire(WireType::PlayerLeft, id, 0, name);
+        SendToPlayers(0, id, left.data(), left.size(), true);
+    }
+
+    // What the host sends a player: everything stamped by the host, about players the list knows.
+    bool AtPlayer(const WireHeader& header, std::string_view payload) {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        auto& players = state_.players;
+        const auto player = std::find_if(players.begin(), players.end(),
+                                         [&](const WirePlayer& p) { return p.id == header.sender; });
+        const bool known = player != players.end();
+        const bool joined = state_.gameRunning;
+        switch (header.type) {
+        case WireType::Welcome: {
+            if (joined || header.sender != kHostId || header.receiver < kFirstJoinedId) return false;
+            std::optional<std::vector<WirePlayer>> list = DecodePlayerList(payload, kNetMaxPlayers);
+            const auto has = [&](uint32_t id) {
+                return list && std::any_of(list->begin(), list->end(), [&](const WirePlayer& p) { return p.id == id; });
+            };
+            if (!has(kHostId) || !has(header.receiver)) return false;
+            players = std::move(*list);
+            state_.myId = header.receiver;
+            state_.gameRunning = true;
+            state_.start = NetStart::Accepted;
+            state_.changed.notify_all();
+            return true;
+        }
+        case WireType::Refused:
+            if (joined || header.sender != kHostId) return false;
+            state_.start = NetStart::Failed;
+            state_.changed.notify_all();
+            ended_ = true;
+            return true;
+        case WireType::PlayerJoined:
+            if (!joined || known || header.sender < kFirstJoinedId || payload.size() > kWireMaxNameBytes ||
+                players.size() >= static_cast<size_t>(kNetMaxPlayers)) {
+                return false;
+            }
+            players.push_back(WirePlayer{header.sender, std::string(payload)});
+            QueueIncoming(state_, NetMessage{header.sender, static_cast<uint32_t>(kNetPlayerJoined),
+                                             std::string(payload)});
+            return true;
+        case WireType::PlayerLeft: {
+            if (!joined || !known || header.sender == kHostId || header.sender == state_.myId) return false;
+            NetMessage left{header.sender, static_cast<uint32_t>(kNetPlayerLeft), player->name};
+            players.erase(player);
+            QueueIncoming(state_, std::move(left));
+            return true;
+        }
+        case WireType::GameMessage: {
+            if (!joined || !known || header.sender == state_.myId ||
+                (header.receiver != 0 && header.receiver != state_.myId)) {
+                return false;
+            }
+            const std::optional<WireGameMessage> message = DecodeGameMessage(payload);
+            if (!message) return false;
+            QueueIncoming(state_, NetMessage{header.sender, message->kind, std::string(message->text)});
+            return true;
+        }
+        case WireType::Closing:
+            if (header.sender != kHostId) return false;
+            EndJoinedGameLocked();
+            return true;
+        case WireType::JoinRequest:
+            return false;
+        }
+        return false;
+    }
+
+    void Deliver(NetMessage message) {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        QueueIncoming(state_, std::move(message));
+    }
+
+    void EndJoinedGame() {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        EndJoinedGameLocked();
+    }
+
+    // The host closed or was lost: before the join was answered that is a failed join, after it the end.
+    void EndJoinedGameLocked() {
+        ended_ = true;
+        if (state_.gameRunning) {
+            state_.gameRunning = false;
+            state_.myId = 0;
+            state_.players.clear();
+            QueueIncoming(state_, NetMessage{0, static_cast<uint32_t>(kNetGameEnded), {}});
+        } else {
+            state_.start = NetStart::Failed;
+        }
+        state_.changed.notify_all();
+    }
+
+    // Host: a connection that never asks to join, or was refused and lingers, holds a slot others need.
+    void DropSlowJoiners() {
+        if (start_.role != NetRole::Host) return;
+        const Clock::time_point limit = Clock::now() - std::chrono::milliseconds(kNetJoinWaitMs);
+        for (auto entry = peers_.begin(); entry != peers_.end();) {
+            if (entry->id == 0 && entry->connected < limit) {
+                enet_peer_reset(entry->peer);
+                entry = peers_.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+    }
+
+    // Stopping: what was queued (the closing message last) goes out, then every peer is let go, with a
+    // short wait for them to take it.
+    void Disconnect() {
+        enet_host_flush(host_);
+        for (const Peer& entry : peers_) enet_peer_disconnect(entry.peer, 0);
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kNetDisconnectLingerMs);
+        ENetEvent event;
+        size_t connected = peers_.size();
+        while (connected > 0 && Clock::now() < end) {
+            if (enet_host_service(host_, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT) --connected;
+        }
+        peers_.clear();
+    }
+
+    NetworkState& state_;
+    const NetGameStart start_;
+    ENetHost* host_ = nullptr;
+    std::vector<Peer> peers_;
+    uint32_t nextId_ = kFirstJoinedId;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+void RunNetWorker(NetworkState& state, NetGameStart start) {
+    {
+        Worker worker(state, std::move(start));
+        try {
+            worker.Run();
+        } catch (...) {
+            // Out of memory for a message: the game ends here as if the connection broke.
+            const std::lock_guard<std::mutex> guard(state.lock);
+            if (state.start == NetStart::Pending) state.start = NetStart::Failed;
+        }
+    }
+    // The host is destroyed by now: the last thing the worker does is say so.
+    const std::lock_guard<std::mutex> guard(state.lock);
+    state.running = false;
+    state.gameRunning = false;
+    state.changed.notify_all();
+}
