@@ -24,8 +24,8 @@ player_killed)
     join_game ann "${script[@]}"
     join_game bob "${script[@]}"
     same_players host ann bob
-    for name in host ann bob; do wait_line "$name" '^sending$' || fail "$name did not start sending"; done
     bob_id=$(id_of bob)
+    for name in host ann; do wait_line "$name" "^heard $bob_id$" || fail "$name heard nothing from bob"; done
     kill_peer bob
     for name in host ann; do
         wait_line "$name" "^left $bob_id after" || fail "$name was not told that bob left"
@@ -39,7 +39,7 @@ host_killed)
     host_game host 4 "${script[@]}"
     for name in ann bob cid; do join_game "$name" "${script[@]}"; done
     same_players host ann bob cid
-    for name in host ann bob cid; do wait_line "$name" '^sending$' || fail "$name did not start sending"; done
+    for name in ann bob cid; do wait_line "$name" '^heard 1$' || fail "$name heard nothing from the host"; done
     kill_peer host
     for name in ann bob cid; do
         wait_line "$name" '^ended after' || fail "$name was not told that the game ended"
@@ -105,4 +105,6 @@ shutdown)
     fail "no such case"
     ;;
 esac
+# The figures, for the record.
+(cd "$work" && grep -H -E '^(left|ended|end took|leave took|join failed|dropped [1-9])' *.out)
 echo "$case_name: passed"

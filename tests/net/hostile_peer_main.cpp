@@ -95,14 +95,25 @@ void SendDatagram(ENetPeer* peer, const std::string& bytes) {
     enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
+int SendBadFrom(ENetHost* client, const ENetAddress& address);
+
 int SendBad(const char* host, int port) {
     if (enet_initialize() != 0) return 1;
     ENetAddress address{};
     enet_address_set_host(&address, host);
     address.port = static_cast<uint16_t>(port);
-    ENetHost* client = enet_host_create(nullptr, 1, ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT, 0, 0);
-    ENetPeer* peer = client != nullptr ? enet_host_connect(client, &address, ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT, 0)
-                                       : nullptr;
+    ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (client == nullptr) return 1;
+    // The game's datagrams carry ENet's checksum; without it the host would not even hear the connection.
+    client->checksum = enet_crc32;
+    const int status = SendBadFrom(client, address);
+    enet_host_destroy(client);
+    enet_deinitialize();
+    return status;
+}
+
+int SendBadFrom(ENetHost* client, const ENetAddress& address) {
+    ENetPeer* peer = enet_host_connect(client, &address, 2, 0);
     ENetEvent event;
     if (peer == nullptr || !Await(client, ENET_EVENT_TYPE_CONNECT, 5000, event)) {
         std::printf("no connection\n");
@@ -142,8 +153,6 @@ int SendBad(const char* host, int port) {
     // Every one delivered before leaving: the disconnect comes after them.
     enet_peer_disconnect_later(peer, 0);
     const bool left = Await(client, ENET_EVENT_TYPE_DISCONNECT, 5000, event);
-    enet_host_destroy(client);
-    enet_deinitialize();
     std::printf("sent %zu bad\n", bad.size());
     return left ? 0 : 1;
 }

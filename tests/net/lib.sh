@@ -15,11 +15,13 @@ patience=60
 
 fail() {
     echo "FAIL [$case_name]: $*"
-    local name
-    for name in "${!pids[@]}"; do
+    local out name
+    for out in "$work"/*.out; do
+        name=$(basename "$out" .out)
         echo "--- $name"
         tail -n 20 "$work/$name.out" 2>/dev/null
-        tail -n 20 "$work/$name.err" 2>/dev/null
+        # The software renderer's notice aside.
+        grep -v -e 'OpenGL' -e 'HARDWARE' -e 'Grafikkarten' -e '^$' "$work/$name.err" 2>/dev/null | tail -n 20
     done
     exit 1
 }

@@ -111,6 +111,7 @@ struct PeerRecord {
     long reliableSent = -1;
     long unreliableSent = -1;
     bool finished = false;
+    bool ticked = false;
     Clock::time_point lastHeard = Clock::now();
 };
 
@@ -231,6 +232,10 @@ void ReceiveAll() {
                 peers[sender].finished = true;
                 break;
             case kKindTick:
+                // The first one says the loss of that player can be timed from here on.
+                if (!peers[sender].ticked) Say("heard " + std::to_string(sender));
+                peers[sender].ticked = true;
+                break;
             case kKindBye:
                 break;
             default:
@@ -240,7 +245,9 @@ void ReceiveAll() {
 }
 
 void Send(int kind, const std::string& text, bool reliable) {
-    if (SendNetMessage(0, kind, RtString(text.c_str()), reliable ? 1 : 0) == 0 && reliable) {
+    // Once the game has ended nothing can be sent; what that costs the checks shows there.
+    if (SendNetMessage(0, kind, RtString(text.c_str()), reliable ? 1 : 0) == 0 && reliable &&
+        IsNetGameRunning() != 0) {
         Fail("a reliable message was refused");
     }
 }
