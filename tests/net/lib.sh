@@ -110,12 +110,15 @@ end_peers() {
 }
 
 # at_most <name> <pattern with one group: a number> <limit>: the number on the peer's line is at most the
-# limit.
+# limit. With KORVANE_NET_UNTIMED set (a ThreadSanitizer build, which makes every program several times
+# slower) the line must still be there, but its figure is only shown: the other builds hold it to the limit.
 at_most() {
     local line
     line=$(line_of "$1" "$2") || fail "$1: no line matching $2"
     [[ $line =~ $2 ]] || fail "$1: no number in \"$line\""
-    ((BASH_REMATCH[1] <= $3)) || fail "$1: $line, more than $3"
+    ((BASH_REMATCH[1] <= $3)) && return 0
+    [[ -n ${KORVANE_NET_UNTIMED:-} ]] && { echo "$1: $line, more than $3 (not held to it here)"; return 0; }
+    fail "$1: $line, more than $3"
 }
 
 # same_players <name>...: every peer named printed the same player list, the host as player 1, and that

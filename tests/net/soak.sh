@@ -31,7 +31,7 @@ host_end=$(rss host) player_end=$(rss p32)
 echo "resident memory (KiB): host $host_start -> $host_end, player $player_start -> $player_end"
 # What a steady program may still vary by (allocator pools, the queues' momentary fill); a leak of a few
 # dozen bytes per message relayed exceeds it.
-margin=$((8 * 1024))
+margin=$((4 * 1024))
 ((host_end <= host_start + margin)) || fail "the host's memory grew from $host_start to $host_end KiB"
 ((player_end <= player_start + margin)) || fail "a player's memory grew from $player_start to $player_end KiB"
 
