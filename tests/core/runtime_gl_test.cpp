@@ -71,9 +71,8 @@ TEST_F(RuntimeTest, StartUpCreatesTheObjectsTitlesTheWindowAndStartsTheClock) {
     EXPECT_EQ(renderer3d->Renderer2D(), renderer2d);
     ASSERT_NE(mainWindow, 0u);
     ASSERT_NE(networkState, nullptr);
-    EXPECT_EQ(networkState->hostSocket, -1);
-    EXPECT_EQ(networkState->clientSocket, -1);
-    EXPECT_EQ(networkState->peerCount, 0);
+    EXPECT_FALSE(networkState->running);
+    EXPECT_TRUE(networkState->players.empty());
     ASSERT_NE(soundDevice, nullptr);
     EXPECT_NE(soundDevice->mixer, nullptr);
     EXPECT_EQ(soundDevice->samplesPerSecond, 22050);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "base/end_program.h"
 #include "base/settings.h"
 #include "core/startup.h"
+#include "net/net_commands.h"
 #include "net/network_state.h"
+#include "support/net_game.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -28,6 +31,29 @@ TEST(Startup, ShutdownReleasesTheNetworkState) {
     networkState = CreateNetworkState();
     ShutdownRuntime();
     EXPECT_EQ(networkState, nullptr);
+}
+
+// Every way out runs the shutdown: it must stop the network worker, tell the players and not keep the
+// program waiting.
+TEST(Startup, ShutdownEndsTheNetworkGameAndTellsThePlayersQuickly) {
+    NetworkState* player = CreateNetworkState();
+    networkState = CreateNetworkState();
+    NetworkState* host = networkState;
+    const int port = HostOnFreePort(2, "host");
+    ASSERT_NE(port, 0);
+    networkState = player;
+    ASSERT_EQ(JoinGame("127.0.0.1", port, "player"), 1);
+
+    networkState = host;
+    const auto start = std::chrono::steady_clock::now();
+    ShutdownRuntime();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(networkState, nullptr);
+
+    networkState = player;
+    EXPECT_TRUE(AwaitNetMessageKind(kNetGameEnded, 1000));
+    EXPECT_EQ(IsNetGameRunning(), 0);
+    ReleaseNetworkState(networkState);
 }
 
 }  // namespace
