@@ -1,6 +1,7 @@
 #include "net/net_worker.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,7 @@ class Worker {
             ENetEvent event;
             while (!ended_ && enet_host_service(host_, &event, 0) > 0) Handle(event);
             DropSlowJoiners();
+            DropSilentPeers();
             state_.wake.WaitReadable(host_->socket, kNetServiceWaitMs);
         }
         enet_host_flush(host_);
@@ -369,6 +371,22 @@ class Worker {
             } else {
                 ++entry;
             }
+        }
+    }
+
+    // ENet notices a silent peer only when it next resends to it, and its doubling back-off can put that
+    // more than a second past the timeout; a live peer is heard at least at every ping, twice a second.
+    // Until a peer has acknowledged anything (its time heard is 0) ENet's own timeout watches it.
+    void DropSilentPeers() {
+        const enet_uint32 now = enet_time_get();
+        for (size_t i = peers_.size(); i-- > 0 && !ended_;) {
+            ENetPeer* peer = peers_[i].peer;
+            if (peer->state != ENET_PEER_STATE_CONNECTED || peer->lastReceiveTime == 0 ||
+                ENET_TIME_DIFFERENCE(now, peer->lastReceiveTime) < kNetPeerTimeoutMs) {
+                continue;
+            }
+            Disconnected(peer);
+            enet_peer_reset(peer);
         }
     }
 

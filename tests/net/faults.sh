@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 # timeout, counted from the last word heard from it (which may be up to a tick, 100 ms, older than the loss;
 # the layer's service wait and the game's frame come on top); the end of a game announced by its host
 # comes at once, far below that timeout; a host ends, and a player leaves, within 200 ms.
-lost_within=5500
+lost_within=5100
 announced_within=2500
 end_within=200
 
