@@ -1,7 +1,6 @@
 #include "net/net_worker.h"
 
 #include <enet/enet.h>
-#include <enet/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,9 @@ struct Peer {
     uint32_t id = 0;  // 0 until the host accepts it
     bool refused = false;
     Clock::time_point connected;
+    // When ENet last noted something from the peer, and what it noted then.
+    Clock::time_point heard;
+    enet_uint32 lastReceiveTime = 0;
 };
 
 std::string_view PayloadOf(const ENetPacket& packet) {
@@ -59,7 +61,8 @@ class Worker {
             DropSilentPeers();
             state_.wake.WaitReadable(host_->socket, kNetServiceWaitMs);
         }
-        enet_host_flush(host_);
+        // A joined game that ended here: whatever is left of the connection frees its slot at the host at once.
+        for (const Peer& entry : peers_) enet_peer_disconnect_now(entry.peer, 0);
     }
 
   private:
@@ -88,7 +91,7 @@ class Worker {
         ENetPeer* peer = enet_host_connect(host_, &address, kChannels, 0);
         if (peer == nullptr) return false;
         enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, kHostId, false, Clock::now()});
+        peers_.push_back(Peer{peer, kHostId, false, Clock::now(), Clock::now()});
         return true;
     }
 
@@ -169,7 +172,7 @@ class Worker {
             return;
         }
         enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, 0, false, Clock::now()});
+        peers_.push_back(Peer{peer, 0, false, Clock::now(), Clock::now()});
     }
 
     void Disconnected(ENetPeer* peer) {
@@ -366,7 +369,7 @@ class Worker {
         const Clock::time_point limit = Clock::now() - std::chrono::milliseconds(kNetJoinWaitMs);
         for (auto entry = peers_.begin(); entry != peers_.end();) {
             if (entry->id == 0 && entry->connected < limit) {
-                enet_peer_reset(entry->peer);
+                enet_peer_disconnect_now(entry->peer, 0);
                 entry = peers_.erase(entry);
             } else {
                 ++entry;
@@ -374,19 +377,24 @@ class Worker {
         }
     }
 
-    // ENet notices a silent peer only when it next resends to it, and its doubling back-off can put that
-    // more than a second past the timeout; a live peer is heard at least at every ping, twice a second.
-    // Until a peer has acknowledged anything (its time heard is 0) ENet's own timeout watches it.
+    // ENet's own timeout waits for a retransmission that, doubling each time, may come long after the limit;
+    // every live peer is heard from at least every ping interval, so silence alone is the sure sign.
     void DropSilentPeers() {
-        const enet_uint32 now = enet_time_get();
-        for (size_t i = peers_.size(); i-- > 0 && !ended_;) {
-            ENetPeer* peer = peers_[i].peer;
-            if (peer->state != ENET_PEER_STATE_CONNECTED || peer->lastReceiveTime == 0 ||
-                ENET_TIME_DIFFERENCE(now, peer->lastReceiveTime) < kNetPeerTimeoutMs) {
-                continue;
+        const Clock::time_point now = Clock::now();
+        std::vector<ENetPeer*> silent;
+        for (Peer& entry : peers_) {
+            if (entry.peer->lastReceiveTime != entry.lastReceiveTime) {
+                entry.lastReceiveTime = entry.peer->lastReceiveTime;
+                entry.heard = now;
             }
+            if (entry.peer->state == ENET_PEER_STATE_CONNECTED &&
+                now - entry.heard > std::chrono::milliseconds(kNetPeerTimeoutMs)) {
+                silent.push_back(entry.peer);
+            }
+        }
+        for (ENetPeer* peer : silent) {
             Disconnected(peer);
-            enet_peer_reset(peer);
+            enet_peer_disconnect_now(peer, 0);
         }
     }
 
@@ -399,7 +407,9 @@ class Worker {
         ENetEvent event;
         size_t connected = peers_.size();
         while (connected > 0 && Clock::now() < end) {
-            if (enet_host_service(host_, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT) --connected;
+            if (enet_host_service(host_, &event, 1) <= 0) continue;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) --connected;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         }
         peers_.clear();
     }

@@ -115,6 +115,13 @@ TEST_F(NetGameTest, PlayersJoinSeeOneListAndHearOfEachOther) {
     EXPECT_EQ(first.sender, 2);
     EXPECT_EQ(first.text, "alice");
     EXPECT_EQ(second.sender, 3);
+
+    // Players that say nothing for longer than the timeout are still there: ENet keeps them heard.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kNetPeerTimeoutMs + 1000));
+    for (Program* program : {&host, &alice, &bob}) {
+        EXPECT_EQ(PlayerList(*program), expected);
+        EXPECT_EQ(Next(*program, 0).kind, -1);
+    }
 }
 
 TEST_F(NetGameTest, ReliableMessagesArriveInOrderThroughTheHostWithTheTrueSender) {
@@ -254,7 +261,7 @@ TEST_F(NetGameTest, BadArgumentsAreRefusedWithError7AndOneGameAtATime) {
 }
 
 // A player that speaks as another is not believed: the host drops the message and counts it.
-TEST_F(NetGameTest, HostDropsForgedSenders) {
+TEST_F(NetGameTest, HostDropsForgedSendersAndTellsOfASilentPlayerInTime) {
     Program host;
     const int port = Host(host, 3, "host");
 
@@ -294,7 +301,43 @@ TEST_F(NetGameTest, HostDropsForgedSenders) {
     EXPECT_EQ(message.kind, 6);
     EXPECT_EQ(message.sender, 2);
     EXPECT_EQ(NetDroppedMessageCount(host.State()) - before, 3u);
+
+    // Gone without a word, as a killed program is: the host tells of it within the promised time.
     enet_host_destroy(raw);
+    const Clock::time_point start = Clock::now();
+    const Received left = Next(host, 6000);
+    EXPECT_EQ(left.kind, kNetPlayerLeft);
+    EXPECT_EQ(left.sender, 2);
+    EXPECT_LT(MsSince(start), 5000);
+}
+
+// A game that never reads must not grow without bound, nor can the worker be handed more than it sends.
+TEST(NetQueues, FullQueuesDropAndCountButKeepTheGameInformed) {
+    NetworkState* state = CreateNetworkState();
+    const auto fill = [&](size_t count, size_t bytes, uint32_t kind) {
+        const std::lock_guard<std::mutex> guard(state->lock);
+        for (size_t i = 0; i < count; ++i) QueueIncoming(*state, NetMessage{2, kind, std::string(bytes, 'x')});
+    };
+    fill(kNetIncomingCapMessages + 3, 1, 1);
+    EXPECT_EQ(state->incoming.size(), kNetIncomingCapMessages);
+    EXPECT_EQ(NetOverflowMessageCount(*state), 3u);
+    // Joins, leaves and the end still get in.
+    fill(1, 0, static_cast<uint32_t>(kNetPlayerLeft));
+    EXPECT_EQ(state->incoming.back().kind, static_cast<uint32_t>(kNetPlayerLeft));
+
+    NetMessage taken;
+    while (TakeIncoming(*state, taken)) {
+    }
+    EXPECT_EQ(state->incomingBytes, 0u) << "the count of queued bytes follows what is taken";
+    // Largest messages: the byte cap ends the queue long before the message count does.
+    fill(kNetIncomingCapBytes / kNetMaxMessageBytes + 1, kNetMaxMessageBytes, 1);
+    EXPECT_LT(state->incoming.size(), kNetIncomingCapBytes / kNetMaxMessageBytes);
+    EXPECT_LE(state->incomingBytes, kNetIncomingCapBytes);
+
+    size_t handed = 0;
+    while (QueueOutgoing(*state, NetOutgoing{0, true, std::vector<uint8_t>(17)})) ++handed;
+    EXPECT_EQ(handed, kNetOutgoingCapMessages);
+    ReleaseNetworkState(state);
 }
 
 }  // namespace
