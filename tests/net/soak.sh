@@ -21,18 +21,15 @@ done
 same_players "${names[@]}"
 for name in "${names[@]}"; do wait_line "$name" '^sending$' || fail "$name did not start sending"; done
 
-# Resident memory in KiB.
-rss() {
-    local kib
-    kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/${pids[$1]}/status" 2>/dev/null)
-    [[ -n $kib ]] || fail "$1 ended before the sending did"
-    echo "$kib"
-}
+# Resident memory in KiB; nothing when the program is gone.
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/${pids[$1]}/status" 2>/dev/null; }
 # The steady phase: after the start's allocations settle, until shortly before the sending stops.
 sleep 10
-host_start=$(rss host) && player_start=$(rss p32) || exit 1
+host_start=$(rss host) player_start=$(rss p32)
 sleep $((seconds - 20))
-host_end=$(rss host) && player_end=$(rss p32) || exit 1
+host_end=$(rss host) player_end=$(rss p32)
+[[ -n $host_start && -n $player_start && -n $host_end && -n $player_end ]] ||
+    fail "a program ended before the sending did"
 echo "resident memory (KiB): host $host_start -> $host_end, player $player_start -> $player_end"
 # What a steady program may still vary by (allocator pools, the queues' momentary fill); a leak of a few
 # dozen bytes per message relayed exceeds it.
