@@ -139,15 +139,15 @@ int SendBadFrom(ENetHost* client, const ENetAddress& address) {
     const std::string text = GamePayload(1, "R 2 0 ");
     const auto size = static_cast<uint32_t>(text.size());
     const std::vector<std::string> bad = {
-        Datagram("KRVX", game, me, 0, size, text),            // wrong tag
-        Datagram("KRVN", game, me, 0, size + 10, text),       // says more than there is
-        Datagram("KRVN", game, me, 0, size - 3, text),        // says less than there is
-        Datagram("KRVN", game, me, 0, 0xFFFFFFFFu, text),     // says more than any message may hold
-        Datagram("KRVN", 0xEE, me, 0, size, text),            // unknown type
-        Datagram("KRVN", game, 1, 0, size, text),             // speaks as the host
-        Datagram("KRVN", game, 2, 0, size, text),             // speaks as another player
+        Datagram("KRVX", game, me, 0, size, text),                 // wrong tag
+        Datagram("KRVN", game, me, 0, size + 10, text),            // says more than there is
+        Datagram("KRVN", game, me, 0, size - 3, text),             // says less than there is
+        Datagram("KRVN", game, me, 0, 0xFFFFFFFFu, text),          // says more than any message may hold
+        Datagram("KRVN", 0xEE, me, 0, size, text),                 // unknown type
+        Datagram("KRVN", game, 1, 0, size, text),                  // speaks as the host
+        Datagram("KRVN", game, 2, 0, size, text),                  // speaks as another player
         Datagram("KRVN", game, me, 0, 4, GamePayload(70000, "")),  // a kind out of range
-        std::string("KRVN", 4),                                // shorter than a header
+        std::string("KRVN", 4),                                    // shorter than a header
     };
     for (const std::string& bytes : bad) SendDatagram(peer, bytes);
     // Every one delivered before leaving: the disconnect comes after them.

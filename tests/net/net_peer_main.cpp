@@ -12,7 +12,8 @@
 //   ticks 1         send a small reliable message every 100 ms until the end
 //   until WHAT      finished (default): every peer has everything, then the host ends and the players
 //                   end when they learn it; left: end once a player has left; ended: end once the game
-//                   has ended; bye: the host sends a last message and ends at once
+//                   has ended; bye: the host sends a last message and ends at once; none: only the
+//                   leave file or the limit ends it
 //   limit S         give up after S seconds (default 120)
 // Every line on standard output is a fact the test scripts check; the exit status says how it went:
 // 0 every check passed, 10 hosting or joining failed, 11 a check failed, 12 the time limit passed.
@@ -93,7 +94,8 @@ void SayEndTime() { std::printf("end took %.0f ms\n", MillisecondsSince(endAsked
 // every value but 0 among them, some messages long enough to travel in fragments. A receiver makes the
 // same text again and compares it whole, so any byte changed, lost or added shows.
 std::string MessageText(char letter, int sender, long seq) {
-    std::string text = std::string(1, letter) + " " + std::to_string(sender) + " " + std::to_string(seq) + " ";
+    std::string text =
+        std::string(1, letter) + " " + std::to_string(sender) + " " + std::to_string(seq) + " ";
     const size_t length = seq % 97 == 0 ? 3000 : static_cast<size_t>((seq * 7 + sender * 13) % 61);
     uint32_t state = static_cast<uint32_t>(sender) * 1000003u + static_cast<uint32_t>(seq);
     for (size_t i = 0; i < length; ++i) {
@@ -163,8 +165,8 @@ void CheckDone(int sender, const std::string& text) {
         Fail("malformed last message from " + std::to_string(sender));
     }
     if (peer.nextReliable != peer.reliableSent) {
-        Fail("lost reliable messages from " + std::to_string(sender) + ": " + std::to_string(peer.nextReliable) +
-             " of " + std::to_string(peer.reliableSent));
+        Fail("lost reliable messages from " + std::to_string(sender) + ": " +
+             std::to_string(peer.nextReliable) + " of " + std::to_string(peer.reliableSent));
     }
     peer.done = true;
 }
@@ -213,8 +215,8 @@ void ReceiveAll() {
         }
         if (kind == kNetGameEnded) {
             char line[96];
-            std::snprintf(line, sizeof line, "ended after %.0f ms running %d", MillisecondsSince(hostLastHeard),
-                          static_cast<int>(IsNetGameRunning()));
+            std::snprintf(line, sizeof line, "ended after %.0f ms running %d",
+                          MillisecondsSince(hostLastHeard), static_cast<int>(IsNetGameRunning()));
             Say(line);
             endedSeen = true;
             continue;
@@ -273,7 +275,8 @@ struct Sender {
         const int me = static_cast<int>(MyPlayerId());
         if (options.seconds > 0) {
             const long due = static_cast<long>(MillisecondsSince(started) * options.rate / 1000);
-            while (StillSending() && reliableSent < due) Send(kKindReliable, MessageText('R', me, reliableSent++), true);
+            while (StillSending() && reliableSent < due)
+                Send(kKindReliable, MessageText('R', me, reliableSent++), true);
         } else {
             for (long n = 0; n < kBatch && reliableSent < options.reliable; ++n) {
                 Send(kKindReliable, MessageText('R', me, reliableSent++), true);
@@ -300,8 +303,8 @@ std::string ResultLine() {
         unreliable += static_cast<long>(peers[id].unreliableSeen.size());
         unreliableSent += peers[id].unreliableSent;
     }
-    return "result ok reliable " + std::to_string(reliable) + " unreliable " + std::to_string(unreliable) + "/" +
-           std::to_string(unreliableSent);
+    return "result ok reliable " + std::to_string(reliable) + " unreliable " + std::to_string(unreliable) +
+           "/" + std::to_string(unreliableSent);
 }
 
 bool FileThere(const std::string& name) { return std::ifstream(name).good(); }
@@ -312,7 +315,8 @@ bool FileThere(const std::string& name) { return std::ifstream(name).good(); }
         if (HostGame(options.port, options.maxPlayers, RtString(options.name.c_str())) == 0) {
             End(kStatusNoGame, "host failed");
         }
-    } else if (JoinGame(RtString(options.address.c_str()), options.port, RtString(options.name.c_str())) == 0) {
+    } else if (JoinGame(RtString(options.address.c_str()), options.port, RtString(options.name.c_str())) ==
+               0) {
         char line[64];
         std::snprintf(line, sizeof line, "join failed after %.0f ms", MillisecondsSince(start));
         End(kStatusNoGame, line);
@@ -368,7 +372,8 @@ bool FileThere(const std::string& name) { return std::ifstream(name).good(); }
             Fail("the game ended");
         }
         if (MillisecondsSince(start) > options.limit * 1000) {
-            End(kStatusTimedOut, std::string("result timeout") + (listComplete ? "" : " waiting for players"));
+            End(kStatusTimedOut,
+                std::string("result timeout") + (listComplete ? "" : " waiting for players"));
         }
         PresentFrame();
     }
@@ -391,17 +396,28 @@ bool ReadOptions(int argc, char** argv) {
     for (int i = 5; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const char* value = argv[i + 1];
-        if (key == "players") options.players = std::atoi(value);
-        else if (key == "reliable") options.reliable = std::atol(value);
-        else if (key == "unreliable") options.unreliable = std::atol(value);
-        else if (key == "seconds") options.seconds = std::atof(value);
-        else if (key == "rate") options.rate = std::atof(value);
-        else if (key == "start-file") options.startFile = value;
-        else if (key == "leave-file") options.leaveFile = value;
-        else if (key == "ticks") options.ticks = std::atoi(value) != 0;
-        else if (key == "until") options.until = value;
-        else if (key == "limit") options.limit = std::atof(value);
-        else return false;
+        if (key == "players")
+            options.players = std::atoi(value);
+        else if (key == "reliable")
+            options.reliable = std::atol(value);
+        else if (key == "unreliable")
+            options.unreliable = std::atol(value);
+        else if (key == "seconds")
+            options.seconds = std::atof(value);
+        else if (key == "rate")
+            options.rate = std::atof(value);
+        else if (key == "start-file")
+            options.startFile = value;
+        else if (key == "leave-file")
+            options.leaveFile = value;
+        else if (key == "ticks")
+            options.ticks = std::atoi(value) != 0;
+        else if (key == "until")
+            options.until = value;
+        else if (key == "limit")
+            options.limit = std::atof(value);
+        else
+            return false;
     }
     return argc % 2 == 1;
 }
@@ -410,7 +426,9 @@ bool ReadOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv)) {
-        std::fprintf(stderr, "usage: net-peer host PORT MAX_PLAYERS NAME | join ADDRESS PORT NAME [OPTION VALUE]...\n");
+        std::fprintf(
+            stderr,
+            "usage: net-peer host PORT MAX_PLAYERS NAME | join ADDRESS PORT NAME [OPTION VALUE]...\n");
         return 2;
     }
     ProjectSettings settings;
