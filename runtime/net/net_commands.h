@@ -22,9 +22,9 @@ constexpr int kNetMaxMessageBytes = 64 * 1024;
 constexpr int kNetJoinWaitMs = 5000;
 
 // Opens a game on `port` (1..65535) of every local address for up to `maxPlayers` (1..32) players, the
-// host included, and makes this program player 1 named `playerName`. 1 when the game is open; 0 when the
-// port is taken or a game is already running here (leave it first). Errors: 7 for a port or player count
-// out of range.
+// host included, and makes this program player 1 named `playerName` (names are kept to 256 bytes). 1 when
+// the game is open; 0 when the port is taken or a game is already running here (leave it first). Errors: 7
+// for a port or player count out of range.
 RtNumber HostGame(RtNumber port, RtNumber maxPlayers, const RtString& playerName);
 // Joins the game hosted at address:port as `playerName`. 1 once the host has accepted this player and sent
 // the player list; 0 when the host refuses (the game is full), nothing answers within 5 seconds, or a game

@@ -162,6 +162,19 @@ TEST_F(NetGameTest, ReliableMessagesArriveInOrderThroughTheHostWithTheTrueSender
     const Received zero = Next(alice);
     EXPECT_EQ(zero.sender, 1);
     EXPECT_EQ(zero.text, withZero.substr(0, 1) + std::string(1, '\0') + "z");
+
+    // Unreliable messages, relayed too, may be lost but every one that comes is whole.
+    alice.Use();
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(SendNetMessage(3, i, std::string(i * 7, 'u').c_str(), 0), 1);
+    ASSERT_EQ(SendNetMessage(3, 1000, "end", 1), 1);
+    int unreliable = 0;
+    for (Received message = Next(bob); message.kind != 1000; message = Next(bob)) {
+        ASSERT_GE(message.kind, 0) << "the reliable end marker never came";
+        EXPECT_EQ(message.sender, 2);
+        EXPECT_EQ(message.text, std::string(static_cast<size_t>(message.kind) * 7, 'u'));
+        ++unreliable;
+    }
+    EXPECT_LE(unreliable, 200);
 }
 
 TEST_F(NetGameTest, FullGameRefusesAtOnceAndClosedPortGivesUpInTime) {
@@ -280,7 +293,8 @@ TEST_F(NetGameTest, HostDropsForgedSendersAndTellsOfASilentPlayerInTime) {
         ENetEvent event;
         while (MsSince(start) < ms) {
             if (enet_host_service(raw, &event, 5) > 0) {
-                if (event.type == ENET_EVENT_TYPE_CONNECT) send(EncodeWire(WireType::JoinRequest, 0, 0, "raw"));
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    send(EncodeWire(WireType::JoinRequest, 0, 0, "raw"));
                 if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
             }
         }
@@ -316,7 +330,8 @@ TEST(NetQueues, FullQueuesDropAndCountButKeepTheGameInformed) {
     NetworkState* state = CreateNetworkState();
     const auto fill = [&](size_t count, size_t bytes, uint32_t kind) {
         const std::lock_guard<std::mutex> guard(state->lock);
-        for (size_t i = 0; i < count; ++i) QueueIncoming(*state, NetMessage{2, kind, std::string(bytes, 'x')});
+        for (size_t i = 0; i < count; ++i)
+            QueueIncoming(*state, NetMessage{2, kind, std::string(bytes, 'x')});
     };
     fill(kNetIncomingCapMessages + 3, 1, 1);
     EXPECT_EQ(state->incoming.size(), kNetIncomingCapMessages);
