@@ -6,6 +6,10 @@ if(KORVANE_WERROR)
 endif()
 # What every program linking an instrumented runtime needs at its link, the installed runtime's users too.
 set(KORVANE_SANITIZER_LINK_OPTIONS)
+# ThreadSanitizer cannot share a process with AddressSanitizer.
+if(KORVANE_TSAN AND (KORVANE_SANITIZE OR KORVANE_FUZZ))
+    message(FATAL_ERROR "KORVANE_TSAN excludes KORVANE_SANITIZE and KORVANE_FUZZ")
+endif()
 if(KORVANE_FUZZ)
     # The runtime is instrumented too, so the fuzzers are guided by the coverage of the code they test.
     target_compile_options(korvane_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
@@ -15,11 +19,14 @@ elseif(KORVANE_SANITIZE)
     target_compile_options(korvane_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                                    -fno-omit-frame-pointer)
     set(KORVANE_SANITIZER_LINK_OPTIONS -fsanitize=address,undefined)
+elseif(KORVANE_TSAN)
+    target_compile_options(korvane_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    set(KORVANE_SANITIZER_LINK_OPTIONS -fsanitize=thread)
 endif()
 target_link_options(korvane_flags INTERFACE ${KORVANE_SANITIZER_LINK_OPTIONS})
 # Release builds are hardened as Debian hardens its packages: memory and string functions checked where the
 # compiler knows the sizes, and the programs' relocations resolved and made read-only at start.
-if(NOT KORVANE_SANITIZE AND NOT KORVANE_FUZZ)
+if(NOT KORVANE_SANITIZE AND NOT KORVANE_FUZZ AND NOT KORVANE_TSAN)
     target_compile_options(korvane_flags INTERFACE $<$<CONFIG:Release>:-D_FORTIFY_SOURCE=2>)
     target_link_options(korvane_flags INTERFACE $<$<CONFIG:Release>:LINKER:-z,relro,-z,now>)
 endif()
