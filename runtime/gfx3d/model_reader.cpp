@@ -27,8 +27,9 @@ ModelImageRead ReadBinaryImage(std::span<const uint8_t> bytes) {
         read.result = ModelImageResult::BinaryFailed;
         return read;
     }
+    // A file without frames reads cleanly but holds nothing to draw.
     read.model = ModelFromMeshObject(mesh);
-    read.result = ModelImageResult::Loaded;
+    read.result = read.model ? ModelImageResult::Loaded : ModelImageResult::ReadFailed;
     return read;
 }
 
