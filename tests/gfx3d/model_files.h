@@ -200,14 +200,27 @@ inline std::string Base64(const std::string& bytes) {
     return out;
 }
 
-// The glTF buffer: positions, normals, texture coordinates (v from the top), colours, then 16-bit indices;
-// with `morph`, a morph target's position offsets (the cube grown twice) after them.
-struct GltfBuffer {
-    std::string bytes;
-    size_t positions = 0, normals = 0, uvs = 0, colours = 0, indices = 0, morph = 0;
+// What a glTF cube has beyond the plain one.
+struct GltfOptions {
+    bool morph = false;         // a morph target: the cube grown twice
+    bool moving = false;        // an animation moving the node from x 0 at time 0 to x 1 at time 1
+    std::string nodeMembers;    // e.g. "\"translation\":[0,0,1]"
+    uint64_t vertexCount = 24;  // what the accessors say
+
+    GltfOptions& Morph() { return morph = true, *this; }
+    GltfOptions& Moving() { return moving = true, *this; }
+    GltfOptions& Node(std::string members) { return nodeMembers = std::move(members), *this; }
+    GltfOptions& Count(uint64_t count) { return vertexCount = count, *this; }
 };
 
-inline GltfBuffer CubeGltfBuffer(bool morph) {
+// The glTF buffer: positions, normals, texture coordinates (v from the top), colours, 16-bit indices, the
+// morph target's position offsets, then the animation's key times and translations.
+struct GltfBuffer {
+    std::string bytes;
+    size_t positions = 0, normals = 0, uvs = 0, colours = 0, indices = 0, morph = 0, times = 0, moves = 0;
+};
+
+inline GltfBuffer CubeGltfBuffer() {
     GltfBuffer buffer;
     auto f32 = [&buffer](float value) {
         const auto bits = std::bit_cast<uint32_t>(value);
@@ -228,23 +241,30 @@ inline GltfBuffer CubeGltfBuffer(bool morph) {
     buffer.indices = buffer.bytes.size();
     for (uint32_t index : CubeIndices()) buffer.bytes += static_cast<char>(index), buffer.bytes += '\0';
     buffer.morph = buffer.bytes.size();
-    if (morph) {
-        for (const Corner& c : corners)
-            for (float value : c.position) f32(value);
-    }
+    for (const Corner& c : corners)
+        for (float value : c.position) f32(value);
+    buffer.times = buffer.bytes.size();
+    f32(0), f32(1);
+    buffer.moves = buffer.bytes.size();
+    for (float value : {0, 0, 0, 1, 0, 0}) f32(value);
     return buffer;
 }
 
 // The glTF text. `bufferUri` empty: the buffer is the binary chunk of a .glb; `imageSource` is the image
 // object's members. `vertexCount` is what the accessors say (24 for the true cube).
 inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& bufferUri, const std::string& imageSource,
-                                bool morph, uint64_t vertexCount = 24) {
-    const std::string count = std::to_string(vertexCount);
+                                const GltfOptions& options) {
+    const bool morph = options.morph;
+    const std::string count = std::to_string(options.vertexCount);
     auto view = [](size_t offset, size_t length) {
         return "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(length) + "}";
     };
     std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],";
-    json += "\"nodes\":[{\"mesh\":0}],";
+    json += "\"nodes\":[{\"mesh\":0" + (options.nodeMembers.empty() ? "" : "," + options.nodeMembers) + "}],";
+    if (options.moving) {
+        json += "\"animations\":[{\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"translation\"}}],"
+                "\"samplers\":[{\"input\":6,\"output\":7}]}],";
+    }
     json += "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2,\"COLOR_0\":3},"
             "\"indices\":4,\"material\":0";
     if (morph) json += ",\"targets\":[{\"POSITION\":5}]";
@@ -260,9 +280,11 @@ inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& buf
     json += "{\"bufferView\":2,\"componentType\":5126,\"count\":" + count + ",\"type\":\"VEC2\"},";
     json += "{\"bufferView\":3,\"componentType\":5126,\"count\":" + count + ",\"type\":\"VEC3\"},";
     json += "{\"bufferView\":4,\"componentType\":5123,\"count\":36,\"type\":\"SCALAR\"}";
-    if (morph)
-        json += ",{\"bufferView\":6,\"componentType\":5126,\"count\":" + count +
-                ",\"type\":\"VEC3\",\"min\":[-0.5,-0.5,-0.5],\"max\":[0.5,0.5,0.5]}";
+    // The morph target and the animation's accessors are there whether used or not; they cost nothing.
+    json += ",{\"bufferView\":6,\"componentType\":5126,\"count\":" + count +
+            ",\"type\":\"VEC3\",\"min\":[-0.5,-0.5,-0.5],\"max\":[0.5,0.5,0.5]}";
+    json += ",{\"bufferView\":7,\"componentType\":5126,\"count\":2,\"type\":\"SCALAR\",\"min\":[0],\"max\":[1]}";
+    json += ",{\"bufferView\":8,\"componentType\":5126,\"count\":2,\"type\":\"VEC3\"}";
     json += "],\"bufferViews\":[";
     json += view(buffer.positions, buffer.normals - buffer.positions) + ",";
     json += view(buffer.normals, buffer.uvs - buffer.normals) + ",";
@@ -270,26 +292,28 @@ inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& buf
     json += view(buffer.colours, buffer.indices - buffer.colours) + ",";
     json += view(buffer.indices, buffer.morph - buffer.indices);
     json += "," + view(buffer.bytes.size(), 0);  // the .glb's picture, placed after the buffer
-    if (morph) json += "," + view(buffer.morph, buffer.bytes.size() - buffer.morph);
+    json += "," + view(buffer.morph, buffer.times - buffer.morph);
+    json += "," + view(buffer.times, buffer.moves - buffer.times);
+    json += "," + view(buffer.moves, buffer.bytes.size() - buffer.moves);
     json += "],\"buffers\":[{\"byteLength\":" + std::to_string(buffer.bytes.size());
     if (!bufferUri.empty()) json += ",\"uri\":\"" + bufferUri + "\"";
     json += "}]}";
     return json;
 }
 
-// .gltf with its buffer and picture as data URIs; with `morph`, a second frame from a morph target.
-inline std::string CubeGltf(bool morph = false, uint64_t vertexCount = 24) {
-    const GltfBuffer buffer = CubeGltfBuffer(morph);
+// .gltf with its buffer and picture as data URIs.
+inline std::string CubeGltf(const GltfOptions& options = {}) {
+    const GltfBuffer buffer = CubeGltfBuffer();
     return CubeGltfJson(buffer, "data:application/octet-stream;base64," + Base64(buffer.bytes),
-                        "\"uri\":\"data:image/bmp;base64," + Base64(TextureBmp()) + "\"", morph, vertexCount);
+                        "\"uri\":\"data:image/bmp;base64," + Base64(TextureBmp()) + "\"", options);
 }
 
 // .glb: the same JSON with the buffer, and the picture after it, in the binary chunk.
 inline std::string CubeGlb() {
-    GltfBuffer buffer = CubeGltfBuffer(false);
+    GltfBuffer buffer = CubeGltfBuffer();
     const std::string picture = TextureBmp();
     const size_t pictureOffset = buffer.bytes.size();
-    std::string json = CubeGltfJson(buffer, "", "\"bufferView\":5,\"mimeType\":\"image/bmp\"", false);
+    std::string json = CubeGltfJson(buffer, "", "\"bufferView\":5,\"mimeType\":\"image/bmp\"", {});
     // The picture's view was written empty at the buffer's end; it covers the picture now.
     const std::string emptyView = "\"byteOffset\":" + std::to_string(pictureOffset) + ",\"byteLength\":0}";
     json.replace(json.find(emptyView), emptyView.size(),

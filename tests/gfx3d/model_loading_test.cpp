@@ -166,7 +166,7 @@ TEST_F(ModelLoading, EveryFormGivesTheBinaryCubeFromDiskAndFromThePackedArchive)
 TEST_F(ModelLoading, MorphTargetsAndBinaryFramesBecomeKeyFrames) {
     const Form forms[] = {
         {"binary", {{"grow.ddd", CubeBinary(2)}}, false},
-        {"gltf morph", {{"grow.gltf", CubeGltf(true)}}, true},
+        {"gltf morph", {{"grow.gltf", CubeGltf(GltfOptions().Morph())}}, true},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
@@ -184,6 +184,39 @@ TEST_F(ModelLoading, MorphTargetsAndBinaryFramesBecomeKeyFrames) {
         // The bounds hold every frame.
         EXPECT_NEAR(GetModelSize(2, 0), 2.0, 1e-5);
     }
+}
+
+// The reference cube with each position scaled and moved; normals and turns stay.
+std::vector<Triangle> Moved(const Model& reference, float scale, const std::array<float, 3>& offset) {
+    Model moved;
+    moved.frames.resize(1);
+    moved.frames[0] = reference.frames[0];
+    for (size_t k = 0; k < moved.frames[0].positions.size(); ++k)
+        moved.frames[0].positions[k] = moved.frames[0].positions[k] * scale + offset[k % 3];
+    moved.texCoords = reference.texCoords;
+    moved.colours = reference.colours;
+    moved.indices = reference.indices;
+    return Triangles(moved);
+}
+
+TEST_F(ModelLoading, NodeTransformsAreFlattenedAndNodeAnimationSampledAtItsKeyTimes) {
+    const std::string folder = Put({{"cube.ddd", CubeBinary()},
+                                    {"placed.gltf", CubeGltf(GltfOptions().Node("\"translation\":[0,0,1],\"scale\":[2,2,2]"))},
+                                    {"moving.gltf", CubeGltf(GltfOptions().Moving().Node("\"scale\":[2,2,2]"))}});
+    ASSERT_EQ(LoadModel(0, (folder + "cube.ddd").c_str()), 1);
+    const Model& reference = *ModelInSlot(0);
+
+    ASSERT_EQ(LoadModel(1, (folder + "placed.gltf").c_str()), 1) << Log();
+    EXPECT_EQ(Triangles(*ModelInSlot(1)), Moved(reference, 2, {0, 0, 1}));
+    EXPECT_NEAR(ModelInSlot(1)->boundsMin[2], 0, 1e-5f);
+    EXPECT_NEAR(GetModelSize(1, 2), 2, 1e-5);
+
+    // The animation moves the node's translation; its scale stays.
+    ASSERT_EQ(LoadModel(2, (folder + "moving.gltf").c_str()), 1) << Log();
+    ASSERT_EQ(GetModelFrameCount(2), 2);
+    EXPECT_EQ(Triangles(*ModelInSlot(2), 0), Moved(reference, 2, {0, 0, 0}));
+    EXPECT_EQ(Triangles(*ModelInSlot(2), 1), Moved(reference, 2, {1, 0, 0}));
+    EXPECT_NEAR(GetModelSize(2, 0), 3, 1e-5);
 }
 
 TEST_F(ModelLoading, RefusedFormsAreNamedInTheLog) {
@@ -219,7 +252,7 @@ TEST_F(ModelLoading, CountsPastTheLimitsAreRefusedWithError7BeforeAnythingIsAllo
     const Files files = {
         {"frames.ddd", tooManyFrames.bytes},
         {"vertices.ddd", tooManyVertices.bytes},
-        {"vertices.gltf", CubeGltf(false, kMaxModelVertices + 1)},
+        {"vertices.gltf", CubeGltf(GltfOptions().Count(kMaxModelVertices + 1))},
     };
     const std::string folder = Put(files);
     for (const auto& [name, bytes] : files) {
