@@ -48,21 +48,22 @@ constexpr float kScale = 0.01f;
 enum Normal : uint8_t { kPlusX = 52, kMinusX = 143, kPlusY = 32, kMinusY = 104, kPlusZ = 5, kMinusZ = 84 };
 constexpr uint32_t kColours[] = {0x3030E0, 0x30C030, 0xE05030};
 
-// One face of the unit box: its normal, two directions across it (across × up gives the normal, so
-// corners taken across then up run counter-clockwise seen from outside) and its colour.
+// One face of the unit box: its normal, the directions right and up on it as seen from outside (the space
+// is left-handed: x right, y up, z away from the first camera), the normal's table entry and its colour.
 struct Face {
     int normal[3];
-    int across[3];
+    int right[3];
     int up[3];
     Normal normalIndex;
     uint8_t colour;
 };
 constexpr Face kFaces[] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPlusX, 1},   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, kMinusX, 1},
-    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, kPlusY, 2},   {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, kMinusY, 2},
-    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, kPlusZ, 0},   {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, kMinusZ, 0},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, kPlusX, 1},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, kMinusX, 1},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, kPlusY, 2},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}, kMinusY, 2},
+    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, kPlusZ, 0},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, kMinusZ, 0},
 };
-// Two triangles a face, as corners (−1 or 1 across, −1 or 1 up) of the face's square.
+// Two triangles a face, as corners (−1 or 1 right, −1 or 1 up) of the face's square: bottom left, bottom
+// right, top right, and so on, counter-clockwise seen from outside.
 constexpr int kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
 constexpr int kVertexCount = 6 * 6;
 
@@ -99,7 +100,7 @@ bool WriteModelFile(const RtString& fileName) {
         for (const Face& face : kFaces) {
             for (const auto& corner : kCorners) {
                 for (int axis = 0; axis < 3; ++axis) {
-                    const int onUnitBox = face.normal[axis] + corner[0] * face.across[axis] + corner[1] * face.up[axis];
+                    const int onUnitBox = face.normal[axis] + corner[0] * face.right[axis] + corner[1] * face.up[axis];
                     WriteFileByte(ch, PositionByte(onUnitBox * halfSize[axis]));
                 }
                 WriteFileByte(ch, face.normalIndex);
