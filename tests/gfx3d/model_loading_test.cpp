@@ -233,13 +233,18 @@ TEST_F(ModelLoading, RefusedFormsAreNamedInTheLog) {
 }
 
 TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
-    const std::string folder = Put({{"bad.obj", "f 1 2 3\n"}, {"bad.gltf", "{\"asset\":"}});
+    // A binary file without frames reads cleanly but holds nothing to draw.
+    BinaryModelWriter noFrames;
+    noFrames.Header(0, 0, 0);
+    const std::string folder =
+        Put({{"bad.obj", "f 1 2 3\n"}, {"bad.gltf", "{\"asset\":"}, {"noframes.ddd", noFrames.bytes}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
-    for (const char* name : {"bad.obj", "bad.gltf"}) {
+    for (const char* name : {"bad.obj", "bad.gltf", "noframes.ddd"}) {
         DeleteErrorLog();
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
+        EXPECT_EQ(ModelInSlot(4), nullptr) << name;
     }
     EXPECT_EQ(errorState.errorCode, 0);
 }
