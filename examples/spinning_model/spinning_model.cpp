@@ -44,12 +44,13 @@ constexpr double kVersion = 1.02;
 constexpr float kOffset = 128;
 constexpr float kScale = 0.01f;
 
-// Table entries pointing along the axes, and our colour list (red, green, blue faces).
+// The entries of the normal table (runtime/gfx3d/model_normals.txt, counted from 0) that point along the
+// axes, and our colour list (red, green, blue faces).
 enum Normal : uint8_t { kPlusX = 52, kMinusX = 143, kPlusY = 32, kMinusY = 104, kPlusZ = 5, kMinusZ = 84 };
 constexpr uint32_t kColours[] = {0x3030E0, 0x30C030, 0xE05030};
 
 // One face of the unit box: its normal, the directions right and up on it as seen from outside (the space
-// is left-handed: x right, y up, z away from the first camera), the normal's table entry and its colour.
+// is left-handed: x right, y up, z away from the default camera), the normal's table entry and its colour.
 struct Face {
     int normal[3];
     int right[3];
