@@ -330,6 +330,29 @@ TEST_F(ModelDrawing, ASpriteTextureShowsTheRightWayRound) {
     EXPECT_EQ(at(-1.5, 1.5), (Rgb{255, 255, 255}));
 }
 
+TEST_F(ModelDrawing, EachPartShowsItsOwnPicture) {
+    WrittenFrame quads = Quad(-3, -1, -1, 1);
+    const WrittenFrame right = Quad(1, -1, 3, 1);
+    quads.insert(quads.end(), right.begin(), right.end());
+    Load(1, {quads});
+    Model& model = *ModelInSlot(1);
+    model.parts.assign(2, ModelPart{});
+    model.parts[0].indexCount = model.parts[1].indexCount = 6;
+    model.parts[1].firstIndex = 6;
+    model.parts[1].texture = ModelPicture{1, 1, {20, 200, 40, 255}};
+    PlainColours();
+    for (bool fixedFunction : {false, true}) {
+        renderer3d->UseFixedFunction(fixedFunction);
+        StartFrame();
+        DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
+        const ScreenPoint left = Project({0, 0, -10}, {0, 0, 0}, {-2, 0, 0});
+        const ScreenPoint rightCentre = Project({0, 0, -10}, {0, 0, 0}, {2, 0, 0});
+        EXPECT_EQ(ReadPixel(*renderer, static_cast<int>(left.x), kHeight / 2), (Rgb{255, 255, 255}))
+            << "a part without a picture is white";
+        EXPECT_EQ(ReadPixel(*renderer, static_cast<int>(rightCentre.x), kHeight / 2), (Rgb{20, 200, 40}));
+    }
+}
+
 // A 2D scene with the model drawn between two layers of 2D drawing, in a viewport and with blending and
 // alpha modes switched on the way.
 std::vector<Rgb> DrawScene(VavaDARazuruvo& renderer, bool withModel, bool backdrop) {
