@@ -40,6 +40,8 @@
 #include "gfx2d/viewport.h"
 #include "gfx2d/window_icon.h"
 #include "gfx3d/binary_model.h"
+#include "gfx3d/draw_commands.h"
+#include "gfx3d/model_commands.h"
 #include "gfx3d/rodazoro3r.h"
 #include "input/input_commands.h"
 #include "input/input_state.h"

@@ -184,8 +184,9 @@ void ShutdownRuntime() {
 
     // With the display gone, whatever talks to it cannot be released; the rest still is.
     const bool displayLost = platform::DisplayLost();
-    // The 3D renderer holds no GL objects yet, so it goes even with the display lost; before the 2D
-    // renderer it is bound to.
+    // The models' GL objects go while the context is still there (only forgotten with the display lost);
+    // the 3D renderer goes before the 2D renderer it is bound to.
+    if (renderer3d) renderer3d->ReleaseGlObjects(!displayLost);
     delete renderer3d;
     renderer3d = nullptr;
     if (renderer2d && !displayLost) {

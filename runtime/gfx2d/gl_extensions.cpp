@@ -39,6 +39,7 @@ void LookUpGlEntryPoints(std::string_view extensions) {
         KORVANE_FETCH(glGenBuffersARB);
         KORVANE_FETCH(glBindBufferARB);
         KORVANE_FETCH(glBufferDataARB);
+        KORVANE_FETCH(glBufferSubDataARB);
         KORVANE_FETCH(glDeleteBuffersARB);
         KORVANE_FETCH(glMapBufferARB);
         KORVANE_FETCH(glUnmapBufferARB);
@@ -58,6 +59,16 @@ void LookUpGlEntryPoints(std::string_view extensions) {
         KORVANE_FETCH(glGetUniformLocationARB);
         KORVANE_FETCH(glUniform1fARB);
         KORVANE_FETCH(glUniform1iARB);
+        KORVANE_FETCH(glUniform3fARB);
+        KORVANE_FETCH(glUniformMatrix3fvARB);
+        KORVANE_FETCH(glUniformMatrix4fvARB);
+        KORVANE_FETCH(glGetHandleARB);
+    }
+    if (extensions.find("GL_ARB_vertex_shader") != std::string_view::npos) {
+        KORVANE_FETCH(glBindAttribLocationARB);
+        KORVANE_FETCH(glVertexAttribPointerARB);
+        KORVANE_FETCH(glEnableVertexAttribArrayARB);
+        KORVANE_FETCH(glDisableVertexAttribArrayARB);
     }
     KORVANE_FETCH(glBindRenderbufferEXT);
     KORVANE_FETCH(glDeleteRenderbuffersEXT);

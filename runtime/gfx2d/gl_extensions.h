@@ -16,6 +16,7 @@ struct GlEntryPoints {
     PFNGLGENBUFFERSARBPROC glGenBuffersARB = nullptr;
     PFNGLBINDBUFFERARBPROC glBindBufferARB = nullptr;
     PFNGLBUFFERDATAARBPROC glBufferDataARB = nullptr;
+    PFNGLBUFFERSUBDATAARBPROC glBufferSubDataARB = nullptr;
     PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB = nullptr;
     PFNGLMAPBUFFERARBPROC glMapBufferARB = nullptr;
     PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB = nullptr;
@@ -34,6 +35,15 @@ struct GlEntryPoints {
     PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
     PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
     PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
+    PFNGLUNIFORM3FARBPROC glUniform3fARB = nullptr;
+    PFNGLUNIFORMMATRIX3FVARBPROC glUniformMatrix3fvARB = nullptr;
+    PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB = nullptr;
+    PFNGLGETHANDLEARBPROC glGetHandleARB = nullptr;
+    // Vertex shaders' attributes (the 3D renderer).
+    PFNGLBINDATTRIBLOCATIONARBPROC glBindAttribLocationARB = nullptr;
+    PFNGLVERTEXATTRIBPOINTERARBPROC glVertexAttribPointerARB = nullptr;
+    PFNGLENABLEVERTEXATTRIBARRAYARBPROC glEnableVertexAttribArrayARB = nullptr;
+    PFNGLDISABLEVERTEXATTRIBARRAYARBPROC glDisableVertexAttribArrayARB = nullptr;
     // Framebuffer objects (render targets).
     PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
     PFNGLDELETERENDERBUFFERSEXTPROC glDeleteRenderbuffersEXT = nullptr;
@@ -51,9 +61,9 @@ struct GlEntryPoints {
 // One table for the process, shared by the 2D and 3D renderers.
 extern GlEntryPoints glEntryPoints;
 
-// Fills the table for the current context. The multitexture and shader groups are fetched only when the
-// extension string names them (plain substring search), as is the framebuffer blit; the rest of the
-// framebuffer group always.
+// Fills the table for the current context. The multitexture, shader and vertex attribute groups are fetched
+// only when the extension string names them (plain substring search), as is the framebuffer blit; the rest
+// of the framebuffer group always.
 void LookUpGlEntryPoints(std::string_view extensions);
 
 // The GL renderer name, fetched once per process from the current context, and the extension string the

@@ -223,12 +223,16 @@ bool LoadBinaryModel(MeshObject& model, const char* fileName, bool buildRenderDa
     if (result == ModelReadResult::Loaded)
         result = ReadBinaryModel(model, image.data(), image.size(), buildRenderData);
 
+    ReportBinaryModelFailure(result, name);
+    return result == ModelReadResult::Loaded;
+}
+
+void ReportBinaryModelFailure(ModelReadResult result, const char* fileName) {
     switch (result) {
         case ModelReadResult::Loaded:
-            return true;
         case ModelReadResult::OtherFormat:
             // Files of the other model forms have readers of their own; this one has nothing to say.
-            return false;
+            return;
         case ModelReadResult::WrongVersion:
             AppendErrorLogLine("Wrong .ddd version.");
             AppendErrorLogLine("# read error");
@@ -240,6 +244,30 @@ bool LoadBinaryModel(MeshObject& model, const char* fileName, bool buildRenderDa
             AppendErrorLogLine("# malloc error");
             break;
     }
-    AppendErrorLogLine(name);
-    return false;
+    AppendErrorLogLine(fileName ? fileName : "");
+}
+
+bool BinaryModelWithinLimits(const uint8_t* data, size_t size, const BinaryModelLimits& limits) {
+    ImageReader in(data, data ? size : 0);
+    uint32_t magic = 0;
+    double version = 0;
+    int32_t frameCount = 0, colourCount = 0, pairCount = 0;
+    if (!in.U32(magic) || !in.F64(version) || !in.I32(frameCount) || !in.I32(colourCount) || !in.I32(pairCount))
+        return true;
+    if (frameCount > 0 && static_cast<uint32_t>(frameCount) > limits.frames) return false;
+    if (colourCount < 0 || pairCount < 0) return true;
+    // Walked without reading the vertices: each frame header says how far the next one is.
+    uint64_t position = kHeaderSize + uint64_t{4} * static_cast<uint32_t>(colourCount) +
+                        uint64_t{8} * static_cast<uint32_t>(pairCount);
+    uint64_t total = 0;
+    for (int32_t f = 0; f < frameCount && position + 4 <= size; ++f) {
+        ImageReader frame(data + position, size - position);
+        int32_t vertexCount = 0;
+        frame.I32(vertexCount);
+        if (vertexCount < 0) return true;
+        total += static_cast<uint32_t>(vertexCount);
+        if (static_cast<uint32_t>(vertexCount) > limits.vertices || total > limits.frameVertices) return false;
+        position += kFrameHeaderSize + uint64_t{kVertexRecordSize} * static_cast<uint32_t>(vertexCount);
+    }
+    return true;
 }

@@ -28,3 +28,18 @@ ModelReadResult ReadBinaryModel(MeshObject& model, const uint8_t* data, size_t s
 // format fails quietly; a wrong version, a file that ends early and a failed allocation also write their
 // reason and the file name to the error log. Returns whether the model loaded; on failure it is left reset.
 bool LoadBinaryModel(MeshObject& model, const char* fileName, bool buildRenderData);
+
+// Writes the reason for a failed read and then `fileName` to the error log, as LoadBinaryModel does; says
+// nothing for Loaded and OtherFormat.
+void ReportBinaryModelFailure(ModelReadResult result, const char* fileName);
+
+struct BinaryModelLimits {
+    uint32_t frames;
+    uint32_t vertices;       // in one frame
+    uint64_t frameVertices;  // summed over the frames
+};
+
+// Whether the counts a model image declares stay within `limits`, found from the header and the frame
+// headers alone, before anything is allocated. Counts the image cannot hold are the reader's to refuse and
+// pass here.
+bool BinaryModelWithinLimits(const uint8_t* data, size_t size, const BinaryModelLimits& limits);

@@ -58,3 +58,5 @@ struct Model {
 // Limits checked before a reader allocates anything for a model.
 constexpr uint32_t kMaxModelVertices = 4'000'000;
 constexpr uint32_t kMaxModelFrames = 4096;
+// Vertices summed over the frames: what the frames' positions and normals take (24 bytes a vertex).
+constexpr uint64_t kMaxModelFrameVertices = 16'000'000;

@@ -1,4 +1,4 @@
-// Every game-facing command of the 2D graphics, sound, music, movie and joystick folders, called with each
+// Every game-facing command of the 2D and 3D graphics, sound, music, movie and joystick folders, called with each
 // hostile number in turn in each numeric argument (the others sensible), and the commands that take a file
 // name or text with hostile strings. A call must give one of its own results, a failure value where it
 // has nothing to work on, and leave no GL error behind; crashes, hangs and huge allocations show up as the
@@ -17,6 +17,9 @@
 #include "audio/sound_slots.h"
 #include "audio/wave_builder.h"
 #include "gfx2d/gl_test_support.h"
+#include "gfx3d/binary_model_conversion.h"
+#include "gfx3d/binary_model_writer.h"
+#include "gfx3d/model_slots.h"
 #include "gfx2d/picture_fixtures.h"
 #include "input/fake_input_host.h"
 #include "korvane.h"
@@ -106,12 +109,16 @@ class CommandSweep : public ::testing::Test {
         }
         ReleaseSoundSlotTable();
         ReleaseSoundDevice(soundDevice);
+        if (renderer3d) renderer3d->ReleaseGlObjects(true);
+        delete renderer3d;
+        renderer3d = nullptr;
         renderer.reset();
     }
 
     // Renderer, sound device and slots, input on a fake host, and the slots the sensible arguments name.
     void StartEverything() {
         renderer = MakeRenderer(64, 48);
+        renderer3d = new Rodazoro3R(renderer.get());
         soundDevice = CreateSoundDevice();
         soundSlots = CreateSoundSlotTable();
         ASSERT_EQ(InitSound(*soundDevice), 1);
@@ -133,6 +140,13 @@ class CommandSweep : public ::testing::Test {
         LoadAnimSprite(picture.c_str(), 1, 8, 8);
         CreateRenderTarget(2, 3, 32, 32);
         LoadSound(wave.c_str(), 1, 2);
+        // A triangle in model slot 1, and the default camera and lens.
+        const std::vector<uint8_t> image = BinaryModelImage({{{{-1, -1, 0}}, {{1, -1, 0}}, {{0, 1, 0}}}});
+        MeshObject mesh;
+        ReadBinaryModel(mesh, image.data(), image.size(), true);
+        StoreModel(1, ModelFromMeshObject(mesh));
+        SetCamera(0, 0, -10, 0, 0, 0);
+        SetCameraLens(60, 0.1, 1000);
         if (intoTarget) UseRenderTarget(2);
     }
 
@@ -322,6 +336,17 @@ class CommandSweep : public ::testing::Test {
              [](auto& a, auto&) { return IsSoundPlaying(a[0]); },
              truth,
              Needs::SoundDevice},
+            // Models.
+            {"DrawModel", {1, 0.5, 0, 0, 0, 10, 20, 30, 1}, none([](auto& a, auto&) {
+                 DrawModel(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+             })},
+            {"SetCamera", {1, 2, -8, 0, 0, 0}, none([](auto& a, auto&) {
+                 SetCamera(a[0], a[1], a[2], a[3], a[4], a[5]);
+             })},
+            {"SetCameraLens", {45, 0.5, 100}, none([](auto& a, auto&) { SetCameraLens(a[0], a[1], a[2]); })},
+            {"SetLight", {0.5, -1, 1, 0xFFFFFF}, none([](auto& a, auto&) { SetLight(a[0], a[1], a[2], a[3]); })},
+            {"SetAmbientLight", {0x404040}, none([](auto& a, auto&) { SetAmbientLight(a[0]); })},
+            {"SetModelTexture", {1, 1}, none([](auto& a, auto&) { SetModelTexture(a[0], a[1]); })},
             {"StopAllSounds", {}, none([](auto&, auto&) { StopAllSounds(); })},
             {"PlayMusic",
              {},

@@ -9,62 +9,13 @@
 
 #include "gfx3d/binary_model.h"
 #include "gfx3d/model_normals.h"
+#include "allocation_watch.h"
+#include "model_files.h"
 #include "support/temp_folder.h"
 
-// The largest single allocation made while a test watches, to show that a count read from a file is not
-// allocated before the file is known to hold it.
-namespace {
-bool watchingAllocations = false;
-size_t largestAllocation = 0;
-
-void* Allocate(size_t size) {
-    if (watchingAllocations && size > largestAllocation) largestAllocation = size;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-
 namespace {
 
-// A model file built field by field.
-struct ModelImage {
-    std::vector<uint8_t> bytes;
-
-    ModelImage& U32(uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-        return *this;
-    }
-    ModelImage& F32(float value) { return U32(std::bit_cast<uint32_t>(value)); }
-    ModelImage& F64(double value) {
-        const auto bits = std::bit_cast<uint64_t>(value);
-        return U32(static_cast<uint32_t>(bits)).U32(static_cast<uint32_t>(bits >> 32));
-    }
-    ModelImage& Header(int32_t frames, int32_t colours, int32_t pairs, double version = 1.02) {
-        return U32(kBinaryModelMagic).F64(version).U32(frames).U32(colours).U32(pairs);
-    }
-    ModelImage& Frame(int32_t vertices, const float (&offset)[3], const float (&scale)[3]) {
-        U32(vertices);
-        for (float f : offset) F32(f);
-        for (float f : scale) F32(f);
-        return *this;
-    }
-    ModelImage& Vertex(uint8_t x, uint8_t y, uint8_t z, uint8_t normal, uint8_t colour) {
-        bytes.insert(bytes.end(), {x, y, z, normal, colour});
-        return *this;
-    }
-    ModelImage Cut(size_t size) const {
-        ModelImage cut = *this;
-        cut.bytes.resize(size);
-        return cut;
-    }
-};
+using ModelImage = model_files::BinaryModelWriter;
 
 // Two colours, one texture pair, two frames: the second vertex of frame 0 has no texture pair of its own.
 ModelImage SampleModel() {
@@ -76,7 +27,8 @@ ModelImage SampleModel() {
 }
 
 ModelReadResult Read(MeshObject& model, const ModelImage& image, bool buildRenderData = true) {
-    return ReadBinaryModel(model, image.bytes.data(), image.bytes.size(), buildRenderData);
+    return ReadBinaryModel(model, reinterpret_cast<const uint8_t*>(image.bytes.data()), image.bytes.size(),
+                           buildRenderData);
 }
 
 void ExpectVector(const float (&actual)[3], const float (&expected)[3]) {
@@ -215,6 +167,42 @@ TEST(ModelNormals, TheTableHoldsTheFiguresOfItsFileInOrder) {
         ++entry;
     }
     EXPECT_EQ(entry, kModelNormalCount);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BinaryModel, LimitsAreFoundFromTheFrameHeadersAlone) {
+    constexpr BinaryModelLimits kLimits{3, 4, 6};
+    // Frames of `counts` vertices, every record there.
+    auto image = [](std::initializer_list<int32_t> counts) {
+        ModelImage out;
+        out.Header(static_cast<int32_t>(counts.size()), 1, 1).U32(0).Pair(0, 0);
+        for (int32_t count : counts) {
+            out.Frame(count, {0, 0, 0}, {1, 1, 1});
+            for (int32_t k = 0; k < count; ++k) out.Vertex(0, 0, 0, 0, 0);
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        ModelImage image;
+        bool within;
+    } cases[] = {
+        {"at every limit", image({4, 2}), true},
+        {"too many frames", image({1, 1, 1, 1}), false},
+        {"a frame too large", image({5}), false},
+        {"frames too large together", image({3, 3, 1}), false},
+        // Only the counts matter, not whether the file holds them: the reader refuses those.
+        {"a large count the file does not hold", ModelImage{}.Header(1, 0, 0).Frame(100, {0, 0, 0}, {1, 1, 1}), false},
+        {"a negative count", ModelImage{}.Header(1, 0, 0).Frame(-1, {0, 0, 0}, {1, 1, 1}), true},
+        {"a second frame past the end of the file", image({4, 4}).Cut(36 + 28 + 20), true},
+    };
+    for (const auto& c : cases) {
+        const auto* data = reinterpret_cast<const uint8_t*>(c.image.bytes.data());
+        EXPECT_EQ(BinaryModelWithinLimits(data, c.image.bytes.size(), kLimits), c.within) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "gfx3d/asset_model.h"
+
+#include <exception>
+#include <string>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include "gfx3d/asset_io.h"
+#include "gfx3d/asset_precheck.h"
+#include "gfx3d/asset_scene.h"
+
+namespace {
+
+// Triangles only, a normal for every vertex, v from the picture's top. No validation step: a file it
+// would refuse is refused by the checks here, and nothing else the library does may end the program.
+constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs;
+
+std::string FolderOf(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> bytes, bool openNeighbours,
+                                std::unique_ptr<Model>& model) {
+    model.reset();
+    switch (PrecheckAssetModel(name, bytes)) {
+        case AssetPrecheck::Accepted:
+            break;
+        case AssetPrecheck::UnknownFormat:
+            return AssetModelResult::UnknownFormat;
+        case AssetPrecheck::TooLarge:
+            return AssetModelResult::TooLarge;
+    }
+    const std::string modelName = NeighbourName(name);
+    try {
+        // No logger is made, so the library writes nothing anywhere.
+        Assimp::Importer importer;
+        importer.SetIOHandler(new ModelIoSystem(modelName, bytes, openNeighbours));
+        importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+        const aiScene* scene = importer.ReadFile(modelName, kImportSteps);
+        if (!scene || !scene->mRootNode) return AssetModelResult::Failed;
+        const SceneModelResult built = ModelFromScene(*scene, FolderOf(modelName), openNeighbours, model);
+        return built == SceneModelResult::Built ? AssetModelResult::Loaded : AssetModelResult::TooLarge;
+    } catch (const std::exception&) {
+        model.reset();
+        return AssetModelResult::Failed;
+    }
+}

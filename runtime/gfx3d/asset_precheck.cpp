@@ -1,0 +1,65 @@
+#include "gfx3d/asset_precheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "gfx3d/model.h"
+
+namespace {
+
+std::string LowerEnding(std::string_view name) {
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of("/\\");
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
+    std::string ending(name.substr(dot + 1));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending;
+}
+
+bool StartsWith(std::span<const uint8_t> bytes, std::string_view text) {
+    return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
+}
+
+// Whether any "count" member of the JSON text is past the vertex limit: the counts of accessors and of
+// their sparse parts, which the library allocates by.
+bool CountsWithinLimit(std::span<const uint8_t> json) {
+    static constexpr std::string_view kKey = "\"count\"";
+    const std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
+    for (size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+        size_t k = at + kKey.size();
+        while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k]))) ++k;
+        if (k >= text.size() || text[k] != ':') continue;
+        ++k;
+        while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k]))) ++k;
+        uint64_t value = 0;
+        for (; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k) {
+            value = value * 10 + static_cast<uint64_t>(text[k] - '0');
+            if (value > kMaxModelVertices) return false;
+        }
+    }
+    return true;
+}
+
+// The JSON chunk of a binary glTF file: after the 12-byte header, a length, a type, then the text.
+std::span<const uint8_t> GlbJson(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 20 || !StartsWith(bytes, "glTF")) return bytes;
+    const uint32_t length = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<uint32_t>(bytes[15]) << 24;
+    return bytes.subspan(20, std::min<size_t>(length, bytes.size() - 20));
+}
+
+}  // namespace
+
+AssetPrecheck PrecheckAssetModel(std::string_view name, std::span<const uint8_t> bytes) {
+    const std::string ending = LowerEnding(name);
+    if (ending == "obj") return AssetPrecheck::Accepted;
+    if (ending == "x") {
+        // "xof 0302txt " or "xof 0303txt ": the binary and compressed forms are not read.
+        const bool text = StartsWith(bytes, "xof ") && bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "txt", 3) == 0;
+        return text ? AssetPrecheck::Accepted : AssetPrecheck::UnknownFormat;
+    }
+    if (ending == "gltf" || ending == "glb")
+        return CountsWithinLimit(GlbJson(bytes)) ? AssetPrecheck::Accepted : AssetPrecheck::TooLarge;
+    return AssetPrecheck::UnknownFormat;
+}

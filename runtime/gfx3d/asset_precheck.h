@@ -1,0 +1,17 @@
+// What is checked of a model file before the model import library reads it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+enum class AssetPrecheck {
+    Accepted,
+    UnknownFormat,  // a form this runtime does not read
+    TooLarge,       // a count the file declares is past the model limits
+};
+
+// The forms read are glTF 2.0 (.gltf, .glb), Wavefront OBJ (.obj) and DirectX .x in its text form, told by
+// the name's ending; the library's other readers are never reached from a game's files. A glTF file's
+// accessor counts are checked against the vertex limit before the library allocates for them.
+AssetPrecheck PrecheckAssetModel(std::string_view name, std::span<const uint8_t> bytes);

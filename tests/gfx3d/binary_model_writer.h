@@ -1,0 +1,104 @@
+// Writes small models in the runtime's binary model form for tests: frames of float vertices, quantised
+// per frame onto the form's byte grid (each axis's extremes exactly), normals snapped to the nearest entry
+// of the normal table.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gfx3d/binary_model.h"
+#include "gfx3d/model_normals.h"
+
+struct WrittenVertex {
+    float position[3];
+    float normal[3] = {0, 0, 1};
+    uint32_t colour = 0xFFFFFFFF;  // 0x00BBGGRR, or the form's no-colour value
+    float u = 0;                   // texture pair as the file stores it: v counts up from the bottom edge
+    float v = 0;
+};
+using WrittenFrame = std::vector<WrittenVertex>;
+
+namespace binary_model_writer {
+
+inline void U32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+inline void F32(std::vector<uint8_t>& out, float value) { U32(out, std::bit_cast<uint32_t>(value)); }
+
+inline uint8_t NearestNormal(const float (&n)[3]) {
+    int best = 0;
+    float bestDot = -2;
+    for (int i = 0; i < kModelNormalCount; ++i) {
+        const float dot = n[0] * modelNormals[i][0] + n[1] * modelNormals[i][1] + n[2] * modelNormals[i][2];
+        if (dot > bestDot) bestDot = dot, best = i;
+    }
+    return static_cast<uint8_t>(best);
+}
+
+}  // namespace binary_model_writer
+
+// The file image. Colours and texture pairs come from the first frame (the form shares them).
+inline std::vector<uint8_t> BinaryModelImage(const std::vector<WrittenFrame>& frames) {
+    using namespace binary_model_writer;
+    std::vector<uint8_t> out;
+    std::vector<uint32_t> colours;
+    const WrittenFrame& first = frames.empty() ? WrittenFrame{} : frames[0];
+    std::vector<uint8_t> colourIndex;
+    for (const WrittenVertex& vertex : first) {
+        auto at = std::find(colours.begin(), colours.end(), vertex.colour);
+        if (at == colours.end()) at = colours.insert(colours.end(), vertex.colour);
+        colourIndex.push_back(static_cast<uint8_t>(at - colours.begin()));
+    }
+    U32(out, kBinaryModelMagic);
+    const auto version = std::bit_cast<uint64_t>(kBinaryModelVersion);
+    U32(out, static_cast<uint32_t>(version));
+    U32(out, static_cast<uint32_t>(version >> 32));
+    U32(out, static_cast<uint32_t>(frames.size()));
+    U32(out, static_cast<uint32_t>(colours.size()));
+    U32(out, static_cast<uint32_t>(first.size()));
+    for (uint32_t colour : colours) U32(out, colour);
+    for (const WrittenVertex& vertex : first) {
+        F32(out, vertex.u);
+        F32(out, vertex.v);
+    }
+    for (const WrittenFrame& frame : frames) {
+        float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+        for (int axis = 0; axis < 3; ++axis) {
+            for (size_t k = 0; k < frame.size(); ++k) {
+                const float p = frame[k].position[axis];
+                low[axis] = k == 0 ? p : std::min(low[axis], p);
+                high[axis] = k == 0 ? p : std::max(high[axis], p);
+            }
+        }
+        // position = scale * (byte - offset): byte 0 is the low end, byte 255 the high end.
+        float scale[3], offset[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            scale[axis] = high[axis] > low[axis] ? (high[axis] - low[axis]) / 255.0f : 1.0f;
+            offset[axis] = -low[axis] / scale[axis];
+        }
+        U32(out, static_cast<uint32_t>(frame.size()));
+        for (float f : offset) F32(out, f);
+        for (float f : scale) F32(out, f);
+        for (size_t k = 0; k < frame.size(); ++k) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const float step = std::round((frame[k].position[axis] - low[axis]) / scale[axis]);
+                out.push_back(static_cast<uint8_t>(std::clamp(step, 0.0f, 255.0f)));
+            }
+            out.push_back(NearestNormal(frame[k].normal));
+            out.push_back(k < colourIndex.size() ? colourIndex[k] : 0);
+        }
+    }
+    return out;
+}
+
+inline bool WriteBinaryModel(const std::string& path, const std::vector<WrittenFrame>& frames) {
+    const std::vector<uint8_t> image = BinaryModelImage(frames);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    return static_cast<bool>(file.flush());
+}
