@@ -89,8 +89,8 @@ Matrix4 ModelPlacement(const Vector3& position, const Vector3& turnDegrees, floa
     Matrix4 scaling = Identity();
     scaling.m[0] = scaling.m[5] = scaling.m[10] = scale;
     // x → y for z, z → x for y, y → z for x: counter-clockwise seen from each axis's negative side.
-    const Matrix4 turns =
-        Multiply(PlaneTurn(0, 1, turnDegrees.z), Multiply(PlaneTurn(2, 0, turnDegrees.y), PlaneTurn(1, 2, turnDegrees.x)));
+    const Matrix4 turns = Multiply(PlaneTurn(0, 1, turnDegrees.z),
+                                   Multiply(PlaneTurn(2, 0, turnDegrees.y), PlaneTurn(1, 2, turnDegrees.x)));
     Matrix4 r = Multiply(turns, scaling);
     r.m[12] = position.x;
     r.m[13] = position.y;
