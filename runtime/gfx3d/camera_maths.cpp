@@ -48,13 +48,6 @@ Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
     return r;
 }
 
-Vector3 Transform(const Matrix4& a, const Vector3& p) {
-    float out[4];
-    for (int row = 0; row < 4; ++row)
-        out[row] = a.m[row] * p.x + a.m[4 + row] * p.y + a.m[8 + row] * p.z + a.m[12 + row];
-    return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
-}
-
 Matrix4 LookAt(const Vector3& eye, const Vector3& target) {
     const Vector3 forward = Normalised(Subtract(target, eye));
     Vector3 up{0, 1, 0};
