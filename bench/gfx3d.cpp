@@ -4,7 +4,8 @@
 //                               fractional frame so two are blended) that fit a 16.7 ms frame at 640 × 480,
 //                               swap included: frame time is taken at two draw counts and the line through
 //                               them solved for 16.7 ms, so the clear and swap count once; each frame ends
-//                               with a one-pixel read, so the time covers the drawing and not only its queueing
+//                               with a one-pixel read, so the time covers the drawing and not only its
+//                               queueing
 //   draw_model_cpu_us           CPU time of the drawing thread per DrawModel of a 12-triangle cube; baseline:
 //                               the plain loop's per-draw work (placement matrix, uniforms, attribute
 //                               pointers, one draw call) with the GL state set once per frame
@@ -99,7 +100,8 @@ std::unique_ptr<Model> Cube() {
             ++model->vertexCount;
         }
         // Which way round is counter-clockwise depends on the face; the figure only needs the work done.
-        model->indices.insert(model->indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        model->indices.insert(model->indices.end(),
+                              {first, first + 1, first + 2, first, first + 2, first + 3});
     }
     model->frames.push_back(std::move(frame));
     ModelPart part;

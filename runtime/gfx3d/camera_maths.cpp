@@ -48,13 +48,6 @@ Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
     return r;
 }
 
-Vector3 Transform(const Matrix4& a, const Vector3& p) {
-    float out[4];
-    for (int row = 0; row < 4; ++row)
-        out[row] = a.m[row] * p.x + a.m[4 + row] * p.y + a.m[8 + row] * p.z + a.m[12 + row];
-    return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
-}
-
 Matrix4 LookAt(const Vector3& eye, const Vector3& target) {
     const Vector3 forward = Normalised(Subtract(target, eye));
     Vector3 up{0, 1, 0};
@@ -89,8 +82,8 @@ Matrix4 ModelPlacement(const Vector3& position, const Vector3& turnDegrees, floa
     Matrix4 scaling = Identity();
     scaling.m[0] = scaling.m[5] = scaling.m[10] = scale;
     // x → y for z, z → x for y, y → z for x: counter-clockwise seen from each axis's negative side.
-    const Matrix4 turns =
-        Multiply(PlaneTurn(0, 1, turnDegrees.z), Multiply(PlaneTurn(2, 0, turnDegrees.y), PlaneTurn(1, 2, turnDegrees.x)));
+    const Matrix4 turns = Multiply(PlaneTurn(0, 1, turnDegrees.z),
+                                   Multiply(PlaneTurn(2, 0, turnDegrees.y), PlaneTurn(1, 2, turnDegrees.x)));
     Matrix4 r = Multiply(turns, scaling);
     r.m[12] = position.x;
     r.m[13] = position.y;

@@ -11,7 +11,6 @@ struct Vector3 {
 };
 
 Matrix4 Multiply(const Matrix4& a, const Matrix4& b);  // a × b: b applied first
-Vector3 Transform(const Matrix4& a, const Vector3& point);  // a point, w = 1, divided by w
 
 // World to eye: eye space has the camera at its origin, x right, y up and z forward (depth). The view's up
 // is world y, or world z when looking straight up or down. Needs eye != target.

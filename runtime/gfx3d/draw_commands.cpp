@@ -20,8 +20,8 @@ uint32_t ColourArgument(RtNumber colour) { return static_cast<uint32_t>(Truncate
 
 }  // namespace
 
-void DrawModel(RtNumber slot, RtNumber frame, RtNumber x, RtNumber y, RtNumber z, RtNumber turnX, RtNumber turnY,
-               RtNumber turnZ, RtNumber scale) {
+void DrawModel(RtNumber slot, RtNumber frame, RtNumber x, RtNumber y, RtNumber z, RtNumber turnX,
+               RtNumber turnY, RtNumber turnZ, RtNumber scale) {
     ModelPlacementArguments placement;
     placement.frame = frame;
     placement.position = Vector(x, y, z);

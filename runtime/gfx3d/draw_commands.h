@@ -11,8 +11,8 @@
 // about x, then y, then z by the turns (a positive turn is counter-clockwise looking along the axis from its
 // negative side), then moved to (x, y, z). An empty slot or one out of range draws nothing; a position, turn
 // or scale that is not finite draws nothing and records error 7.
-void DrawModel(RtNumber slot, RtNumber frame, RtNumber x, RtNumber y, RtNumber z, RtNumber turnX, RtNumber turnY,
-               RtNumber turnZ, RtNumber scale);
+void DrawModel(RtNumber slot, RtNumber frame, RtNumber x, RtNumber y, RtNumber z, RtNumber turnX,
+               RtNumber turnY, RtNumber turnZ, RtNumber scale);
 
 // The camera at (x, y, z) looking at (lookX, lookY, lookZ), y up (z up when looking straight up or down).
 // Default: from (0, 0, -10) at the origin. A camera on the point it looks at, or values not finite: error 7,

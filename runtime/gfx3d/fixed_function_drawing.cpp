@@ -23,7 +23,8 @@ void LightVertices(const Model& model, const float (&turn)[9], const Lighting& l
     for (size_t k = 0; k < n; ++k) {
         const float* v = &normals[3 * k];
         float world[3];
-        for (int row = 0; row < 3; ++row) world[row] = turn[row] * v[0] + turn[3 + row] * v[1] + turn[6 + row] * v[2];
+        for (int row = 0; row < 3; ++row)
+            world[row] = turn[row] * v[0] + turn[3 + row] * v[1] + turn[6 + row] * v[2];
         const float length = std::sqrt(world[0] * world[0] + world[1] * world[1] + world[2] * world[2]);
         const float dot = world[0] * towards[0] + world[1] * towards[1] + world[2] * towards[2];
         const float facing = length > 0 ? std::max(0.0f, dot / length) : 0.0f;

@@ -11,7 +11,8 @@
 
 struct Lighting;
 
-// Draws the model's parts, part k with texture `textures[k]`; a mirrored placement turns its faces' winding. Every GL state it changes is restored.
+// Draws the model's parts, part k with texture `textures[k]`; a mirrored placement turns its faces' winding.
+// Every GL state it changes is restored.
 void DrawModelFixedFunction(const Model& model, const KeyFramePair& frames, const Matrix4& transform,
                             const float (&normalTurn)[9], const Lighting& lighting,
                             const std::vector<uint32_t>& textures, bool mirrored);

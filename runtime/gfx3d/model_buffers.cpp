@@ -15,7 +15,8 @@ ModelBuffers::~ModelBuffers() {
     if (!modelGlContextLive) return;
     const GLuint buffers[3] = {frameBuffer, attributeBuffer, indexBuffer};
     if (glEntryPoints.glDeleteBuffersARB) glEntryPoints.glDeleteBuffersARB(3, buffers);
-    if (!partTextures.empty()) glDeleteTextures(static_cast<GLsizei>(partTextures.size()), partTextures.data());
+    if (!partTextures.empty())
+        glDeleteTextures(static_cast<GLsizei>(partTextures.size()), partTextures.data());
     glDeleteTextures(1, &spriteTexture);
 }
 
@@ -34,18 +35,21 @@ bool ModelIsDrawable(Model& model) {
         sound = sound && frame.positions.size() == 3 * n && frame.normals.size() == 3 * n;
     for (uint32_t index : model.indices) sound = sound && index < n;
     for (const ModelPart& part : model.parts) {
-        sound = sound && part.indexCount % 3 == 0 &&
-                uint64_t{part.firstIndex} + part.indexCount <= model.indices.size() &&
-                (part.texture.Empty() || (part.texture.width > 0 && part.texture.height > 0 &&
-                                          part.texture.rgba.size() ==
-                                              size_t{4} * uint32_t(part.texture.width) * uint32_t(part.texture.height)));
+        sound =
+            sound && part.indexCount % 3 == 0 &&
+            uint64_t{part.firstIndex} + part.indexCount <= model.indices.size() &&
+            (part.texture.Empty() || (part.texture.width > 0 && part.texture.height > 0 &&
+                                      part.texture.rgba.size() == size_t{4} * uint32_t(part.texture.width) *
+                                                                      uint32_t(part.texture.height)));
     }
     buffers.check = sound ? ModelCheck::Drawable : ModelCheck::Broken;
     if (!sound) AppendErrorLogLine("3D model with inconsistent vertex data: not drawn");
     return sound;
 }
 
-size_t FramePositionsOffset(const Model& model, size_t frame) { return frame * 24 * size_t{model.vertexCount}; }
+size_t FramePositionsOffset(const Model& model, size_t frame) {
+    return frame * 24 * size_t{model.vertexCount};
+}
 size_t FrameNormalsOffset(const Model& model, size_t frame) {
     return FramePositionsOffset(model, frame) + 12 * size_t{model.vertexCount};
 }
@@ -64,8 +68,8 @@ bool Reserve(GLenum target, size_t bytes) {
 }
 
 void Fill(GLenum target, size_t offset, const void* data, size_t bytes) {
-    glEntryPoints.glBufferSubDataARB(target, static_cast<GLintptrARB>(offset), static_cast<GLsizeiptrARB>(bytes),
-                                     data);
+    glEntryPoints.glBufferSubDataARB(target, static_cast<GLintptrARB>(offset),
+                                     static_cast<GLsizeiptrARB>(bytes), data);
 }
 
 bool Upload(Model& model, ModelBuffers& buffers) {

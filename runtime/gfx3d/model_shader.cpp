@@ -69,8 +69,8 @@ bool ShadersAvailable() {
            gl.glGetUniformLocationARB && gl.glUniform1fARB && gl.glUniform1iARB && gl.glUniform3fARB &&
            gl.glUniformMatrix3fvARB && gl.glUniformMatrix4fvARB && gl.glGetHandleARB &&
            gl.glBindAttribLocationARB && gl.glVertexAttribPointerARB && gl.glEnableVertexAttribArrayARB &&
-           gl.glDisableVertexAttribArrayARB && gl.glGenBuffersARB && gl.glBindBufferARB && gl.glBufferDataARB && gl.glBufferSubDataARB &&
-           gl.glDeleteBuffersARB && gl.glActiveTextureARB;
+           gl.glDisableVertexAttribArrayARB && gl.glGenBuffersARB && gl.glBindBufferARB &&
+           gl.glBufferDataARB && gl.glBufferSubDataARB && gl.glDeleteBuffersARB && gl.glActiveTextureARB;
 }
 
 ModelShader BuildModelShader() {
@@ -84,7 +84,7 @@ ModelShader BuildModelShader() {
         program = gl.glCreateProgramObjectARB();
         gl.glAttachObjectARB(program, vertex);
         gl.glAttachObjectARB(program, fragment);
-        const char* names[kModelAttributeCount] = {"position0", "normal0", "position1",
+        const char* names[kModelAttributeCount] = {"position0", "normal0",  "position1",
                                                    "normal1",   "texCoord", "colour"};
         for (uint32_t a = 0; a < kModelAttributeCount; ++a) gl.glBindAttribLocationARB(program, a, names[a]);
         gl.glLinkProgramARB(program);

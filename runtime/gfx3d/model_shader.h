@@ -16,8 +16,8 @@ enum ModelAttribute : uint32_t {
 };
 
 struct ModelShader {
-    uint32_t program = 0;  // 0 = no program: the context has no shaders, or they failed to build
-    int32_t transform = -1;  // clip from model, mat4
+    uint32_t program = 0;     // 0 = no program: the context has no shaders, or they failed to build
+    int32_t transform = -1;   // clip from model, mat4
     int32_t normalTurn = -1;  // world from model for normals, mat3
     int32_t blend = -1;       // 0..1 from key frame 0 to key frame 1
     int32_t towardsLight = -1;

@@ -120,8 +120,8 @@ bool Rodazoro3R::SetLens(const Lens& lens) {
 
 bool Rodazoro3R::SetLight(const Vector3& travel, uint32_t colour) {
     if (!Finite(travel)) return false;
-    const double length = std::sqrt(double{travel.x} * travel.x + double{travel.y} * travel.y +
-                                    double{travel.z} * travel.z);
+    const double length =
+        std::sqrt(double{travel.x} * travel.x + double{travel.y} * travel.y + double{travel.z} * travel.z);
     if (!(length > 0) || !std::isfinite(length)) return false;
     lighting_.travel = {static_cast<float>(travel.x / length), static_cast<float>(travel.y / length),
                         static_cast<float>(travel.z / length)};
@@ -198,8 +198,8 @@ void Rodazoro3R::DrawModel(Model& model, const ModelPlacementArguments& placemen
         return;
     }
     const std::vector<uint32_t>& textures = PartTextures(model);
-    DrawModelFixedFunction(model, ChooseKeyFrames(placement.frame, model.frames.size()), transform, normalTurn,
-                           lighting_, textures, placement.scale < 0);
+    DrawModelFixedFunction(model, ChooseKeyFrames(placement.frame, model.frames.size()), transform,
+                           normalTurn, lighting_, textures, placement.scale < 0);
 }
 
 void Rodazoro3R::DrawWithShader(Model& model, const ModelPlacementArguments& placement,

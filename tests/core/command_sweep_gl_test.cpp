@@ -1,6 +1,6 @@
-// Every game-facing command of the 2D and 3D graphics, sound, music, movie and joystick folders, called with each
-// hostile number in turn in each numeric argument (the others sensible), and the commands that take a file
-// name or text with hostile strings. A call must give one of its own results, a failure value where it
+// Every game-facing command of the 2D and 3D graphics, sound, music, movie and joystick folders, called with
+// each hostile number in turn in each numeric argument (the others sensible), and the commands that take a
+// file name or text with hostile strings. A call must give one of its own results, a failure value where it
 // has nothing to work on, and leave no GL error behind; crashes, hangs and huge allocations show up as the
 // test dying or the sanitizers reporting.
 #include <GL/gl.h>
@@ -17,10 +17,10 @@
 #include "audio/sound_slots.h"
 #include "audio/wave_builder.h"
 #include "gfx2d/gl_test_support.h"
+#include "gfx2d/picture_fixtures.h"
 #include "gfx3d/binary_model_conversion.h"
 #include "gfx3d/binary_model_writer.h"
 #include "gfx3d/model_slots.h"
-#include "gfx2d/picture_fixtures.h"
 #include "input/fake_input_host.h"
 #include "korvane.h"
 #include "support/file_helpers.h"
@@ -344,7 +344,9 @@ class CommandSweep : public ::testing::Test {
                  SetCamera(a[0], a[1], a[2], a[3], a[4], a[5]);
              })},
             {"SetCameraLens", {45, 0.5, 100}, none([](auto& a, auto&) { SetCameraLens(a[0], a[1], a[2]); })},
-            {"SetLight", {0.5, -1, 1, 0xFFFFFF}, none([](auto& a, auto&) { SetLight(a[0], a[1], a[2], a[3]); })},
+            {"SetLight", {0.5, -1, 1, 0xFFFFFF}, none([](auto& a, auto&) {
+                 SetLight(a[0], a[1], a[2], a[3]);
+             })},
             {"SetAmbientLight", {0x404040}, none([](auto& a, auto&) { SetAmbientLight(a[0]); })},
             {"SetModelTexture", {1, 1}, none([](auto& a, auto&) { SetModelTexture(a[0], a[1]); })},
             {"StopAllSounds", {}, none([](auto&, auto&) { StopAllSounds(); })},

@@ -61,8 +61,8 @@ WrittenFrame Cube(const uint32_t (&faceColours)[6], float size = 1) {
         normal[axis] = sign;
         // On screen a counter-clockwise triangle seen from outside has (p1 - p0) × (p2 - p0) against the
         // outward normal in a left-handed space.
-        const V3 p0{corners[0][0], corners[0][1], corners[0][2]}, p1{corners[1][0], corners[1][1], corners[1][2]},
-            p2{corners[2][0], corners[2][1], corners[2][2]};
+        const V3 p0{corners[0][0], corners[0][1], corners[0][2]},
+            p1{corners[1][0], corners[1][1], corners[1][2]}, p2{corners[2][0], corners[2][1], corners[2][2]};
         const bool flip = Dot(Cross(Sub(p1, p0), Sub(p2, p0)), V3{normal[0], normal[1], normal[2]}) > 0;
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order) {
@@ -79,7 +79,8 @@ WrittenFrame Cube(const uint32_t (&faceColours)[6], float size = 1) {
 // A rectangle facing the default camera (normal -z) at z = 0, from (left, bottom) to (right, top), with
 // texture coordinates from the picture's top-left corner at its top-left.
 WrittenFrame Quad(float left, float bottom, float right, float top) {
-    const float corners[4][4] = {{left, bottom, 0, 0}, {right, bottom, 1, 0}, {right, top, 1, 1}, {left, top, 0, 1}};
+    const float corners[4][4] = {
+        {left, bottom, 0, 0}, {right, bottom, 1, 0}, {right, top, 1, 1}, {left, top, 0, 1}};
     WrittenFrame quad;
     for (int k : {0, 1, 2, 0, 2, 3}) {
         // Counter-clockwise on the screen: bottom-left, bottom-right, top-right.
@@ -169,7 +170,8 @@ TEST_F(ModelDrawing, ACubeCoversItsProjectedSilhouette) {
     // on the side of the centre.
     std::vector<ScreenPoint> corners;
     for (int k = 0; k < 8; ++k)
-        corners.push_back(Project(eye, {0, 0, 0}, {k & 1 ? 0.5 : -0.5, k & 2 ? 0.5 : -0.5, k & 4 ? 0.5 : -0.5}));
+        corners.push_back(
+            Project(eye, {0, 0, 0}, {k & 1 ? 0.5 : -0.5, k & 2 ? 0.5 : -0.5, k & 4 ? 0.5 : -0.5}));
     ScreenPoint centre{0, 0};
     for (const ScreenPoint& p : corners) centre.x += p.x / 8, centre.y += p.y / 8;
     // The distance of a pixel centre inside the hull (negative outside): the least over every line through
@@ -217,8 +219,10 @@ TEST_F(ModelDrawing, DepthGivesTheSamePictureInEitherOrder) {
     Load(2, {Cube({green, green, green, green, green, green})});
     PlainColours();
     auto draw = [](int slot) {
-        if (slot == 1) DrawModel(1, 0, 0.5, 0, -1, 10, 20, 0, 2);  // near
-        else DrawModel(2, 0, -1, 0.5, 2, 0, 0, 0, 3);              // far, larger
+        if (slot == 1)
+            DrawModel(1, 0, 0.5, 0, -1, 10, 20, 0, 2);  // near
+        else
+            DrawModel(2, 0, -1, 0.5, 2, 0, 0, 0, 3);  // far, larger
     };
     draw(2), draw(1);
     const std::vector<Rgb> farFirst = ReadWindow(*renderer);
@@ -228,7 +232,8 @@ TEST_F(ModelDrawing, DepthGivesTheSamePictureInEitherOrder) {
     // Both show, and the near one is in front where they overlap (the window's centre).
     EXPECT_EQ(ReadPixel(*renderer, kWidth / 2, kHeight / 2), (Rgb{255, 0, 0}));
     const ScreenPoint farOnly = Project({0, 0, -10}, {0, 0, 0}, {-2, 1.5, 0.5});
-    EXPECT_EQ(ReadPixel(*renderer, static_cast<int>(farOnly.x), static_cast<int>(farOnly.y)), (Rgb{0, 255, 0}));
+    EXPECT_EQ(ReadPixel(*renderer, static_cast<int>(farOnly.x), static_cast<int>(farOnly.y)),
+              (Rgb{0, 255, 0}));
 
     // The next frame's depth starts clear: a far model is not hidden by the last frame's near one.
     StartFrame();
@@ -241,8 +246,8 @@ TEST_F(ModelDrawing, DepthGivesTheSamePictureInEitherOrder) {
 void CheckLambert(const VavaDARazuruvo& renderer) {
     const int front[3] = {240, 160, 64}, side[3] = {100, 220, 180};
     const uint32_t other = Colour(0, 0, 255);
-    Load(1, {Cube({other, Colour(side[0], side[1], side[2]), other, other, Colour(front[0], front[1], front[2]),
-                   other})});
+    Load(1, {Cube({other, Colour(side[0], side[1], side[2]), other, other,
+                   Colour(front[0], front[1], front[2]), other})});
     SetAmbientLight(0x303030);
     SetLight(1, 0, 0, 0x906030);
     DrawModel(1, 0, 0, 0, 0, 0, 45, 0, 4);
@@ -251,10 +256,12 @@ void CheckLambert(const VavaDARazuruvo& renderer) {
     int* litChannels[3] = {&lit.r, &lit.g, &lit.b};
     int* unlitChannels[3] = {&unlit.r, &unlit.g, &unlit.b};
     for (int c = 0; c < 3; ++c) {
-        *litChannels[c] = static_cast<int>(std::lround(front[c] * std::min(1.0, ambient + std::sqrt(0.5) * light[c])));
+        *litChannels[c] =
+            static_cast<int>(std::lround(front[c] * std::min(1.0, ambient + std::sqrt(0.5) * light[c])));
         *unlitChannels[c] = static_cast<int>(std::lround(side[c] * ambient));
     }
-    ExpectNear(ReadPixel(renderer, kWidth / 2 - kWidth / 8, kHeight / 2), lit, 2, "the face turned to the light");
+    ExpectNear(ReadPixel(renderer, kWidth / 2 - kWidth / 8, kHeight / 2), lit, 2,
+               "the face turned to the light");
     ExpectNear(ReadPixel(renderer, kWidth / 2 + kWidth / 8, kHeight / 2), unlit, 2, "the face turned away");
 }
 
