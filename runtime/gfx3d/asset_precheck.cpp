@@ -7,9 +7,7 @@
 
 #include "gfx3d/model.h"
 
-namespace {
-
-std::string LowerEnding(std::string_view name) {
+std::string ModelFileEnding(std::string_view name) {
     const size_t dot = name.find_last_of('.');
     const size_t slash = name.find_last_of("/\\");
     if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
@@ -17,6 +15,8 @@ std::string LowerEnding(std::string_view name) {
     for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ending;
 }
+
+namespace {
 
 bool StartsWith(std::span<const uint8_t> bytes, std::string_view text) {
     return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
@@ -52,7 +52,7 @@ std::span<const uint8_t> GlbJson(std::span<const uint8_t> bytes) {
 }  // namespace
 
 AssetPrecheck PrecheckAssetModel(std::string_view name, std::span<const uint8_t> bytes) {
-    const std::string ending = LowerEnding(name);
+    const std::string ending = ModelFileEnding(name);
     if (ending == "obj") return AssetPrecheck::Accepted;
     if (ending == "x") {
         // "xof 0302txt " or "xof 0303txt ": the binary and compressed forms are not read.

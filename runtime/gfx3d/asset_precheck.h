@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 enum class AssetPrecheck {
@@ -10,6 +11,9 @@ enum class AssetPrecheck {
     UnknownFormat,  // a form this runtime does not read
     TooLarge,       // a count the file declares is past the model limits
 };
+
+// The name's ending after its last ".", in small letters; empty for none.
+std::string ModelFileEnding(std::string_view name);
 
 // The forms read are glTF 2.0 (.gltf, .glb), Wavefront OBJ (.obj) and DirectX .x in its text form, told by
 // the name's ending; the library's other readers are never reached from a game's files. A glTF file's

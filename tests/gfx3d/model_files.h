@@ -185,8 +185,10 @@ inline std::string CubeMtl(const std::string& texture = "tex.bmp") {
     return "newmtl skin\nKd 1 1 1\nmap_Kd " + texture + "\n";
 }
 
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 inline std::string Base64(const std::string& bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto& kDigits = kBase64Digits;
     std::string out;
     for (size_t k = 0; k < bytes.size(); k += 3) {
         uint32_t group = static_cast<uint8_t>(bytes[k]) << 16;

@@ -186,6 +186,23 @@ TEST_F(ModelLoading, MorphTargetsAndBinaryFramesBecomeKeyFrames) {
     }
 }
 
+std::string Base64Decoded(const std::string& text) {
+    std::string bytes;
+    uint32_t group = 0;
+    int bits = 0;
+    for (char c : text) {
+        const size_t value = std::string_view(kBase64Digits).find(c);
+        if (value == std::string_view::npos) break;
+        group = group << 6 | static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>(group >> bits & 0xFF);
+        }
+    }
+    return bytes;
+}
+
 // The reference cube with each position scaled and moved; normals and turns stay.
 std::vector<Triangle> Moved(const Model& reference, float scale, const std::array<float, 3>& offset) {
     Model moved;
@@ -233,10 +250,17 @@ TEST_F(ModelLoading, RefusedFormsAreNamedInTheLog) {
 }
 
 TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
-    const std::string folder = Put({{"bad.obj", "f 1 2 3\n"}, {"bad.gltf", "{\"asset\":"}});
+    // A file of its ending's reader is read by that reader alone: the import library would try its other
+    // readers on it, one of which reads past its buffer on the last file here.
+    const std::string ogexBytes = Base64Decoded("YXtzZX5laWd2ZXJ0ZXhhcnJheSAoYXR0cmlicmlhbHMiOkVDNiK+////Yv88dWZmAAAAAAAAQQAAPXJWAA==");
+    const std::string folder = Put({{"bad.obj", "f 1 2 3\n"},
+                                    {"bad.gltf", "{\"asset\":"},
+                                    {"x-inside.gltf", CubeX()},
+                                    {"obj-inside.x", "xof 0302txt 0032\n" + CubeObj()},
+                                    {"other-reader.gltf", ogexBytes}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
-    for (const char* name : {"bad.obj", "bad.gltf"}) {
+    for (const char* name : {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf"}) {
         DeleteErrorLog();
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
