@@ -42,6 +42,43 @@ bool CountsWithinLimit(std::span<const uint8_t> json) {
     return true;
 }
 
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+// Whether every whole number of a text .x file (outside strings, names and comments) could be a count
+// within the vertex limit. The library reads counts as unsigned, so a negative one is a huge count to it;
+// floats are written with a point by every exporter.
+bool TextXCountsWithinLimit(std::span<const uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t k = 0;
+    while (k < text.size()) {
+        const char c = text[k];
+        if (c == '"') {
+            const size_t end = text.find('"', k + 1);
+            k = end == std::string_view::npos ? text.size() : end + 1;
+        } else if (c == '#' || (c == '/' && k + 1 < text.size() && text[k + 1] == '/')) {
+            const size_t end = text.find('\n', k);
+            k = end == std::string_view::npos ? text.size() : end + 1;
+        } else if (IsWordCharacter(c) && !std::isdigit(static_cast<unsigned char>(c))) {
+            while (k < text.size() && (IsWordCharacter(text[k]) || text[k] == '-')) ++k;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
+            const bool negative = c == '-';
+            size_t end = negative ? k + 1 : k;
+            uint64_t value = 0;
+            for (; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); ++end)
+                value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(text[end] - '0'), uint64_t{1} << 40);
+            const bool whole = end > k + (negative ? 1 : 0) &&
+                               (end == text.size() || (!IsWordCharacter(text[end]) && text[end] != '-'));
+            if (whole && (value > kMaxModelVertices || (negative && value > 0))) return false;
+            // The rest of a float or of a name that starts with digits.
+            while (end < text.size() && (IsWordCharacter(text[end]) || text[end] == '-' || text[end] == '+')) ++end;
+            k = std::max(end, k + 1);
+        } else {
+            ++k;
+        }
+    }
+    return true;
+}
+
 // The JSON chunk of a binary glTF file: after the 12-byte header, a length, a type, then the text.
 std::span<const uint8_t> GlbJson(std::span<const uint8_t> bytes) {
     if (bytes.size() < 20 || !StartsWith(bytes, "glTF")) return bytes;
@@ -57,7 +94,8 @@ AssetPrecheck PrecheckAssetModel(std::string_view name, std::span<const uint8_t>
     if (ending == "x") {
         // "xof 0302txt " or "xof 0303txt ": the binary and compressed forms are not read.
         const bool text = StartsWith(bytes, "xof ") && bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "txt", 3) == 0;
-        return text ? AssetPrecheck::Accepted : AssetPrecheck::UnknownFormat;
+        if (!text) return AssetPrecheck::UnknownFormat;
+        return TextXCountsWithinLimit(bytes) ? AssetPrecheck::Accepted : AssetPrecheck::TooLarge;
     }
     if (ending == "gltf" || ending == "glb")
         return CountsWithinLimit(GlbJson(bytes)) ? AssetPrecheck::Accepted : AssetPrecheck::TooLarge;

@@ -134,6 +134,13 @@ inline std::string Number(double value) {
     return text;
 }
 
+// With a point always, as .x exporters write floats.
+inline std::string Decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6f", value);
+    return text;
+}
+
 inline float Channel(uint32_t colour, int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; }
 
 // A 2 × 2 24-bit BMP: red, green on the top row, blue, white below.
@@ -360,21 +367,21 @@ inline std::string CubeX(const std::string& texture = "tex.bmp") {
     x += "Frame Root {\n FrameTransformMatrix { 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n Mesh cube {\n";
     x += std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
              const Corner& c = corners[k];
-             return Number(c.position[0]) + ";" + Number(c.position[1]) + ";" + Number(-c.position[2]) + ";";
+             return Decimal(c.position[0]) + ";" + Decimal(c.position[1]) + ";" + Decimal(-c.position[2]) + ";";
          });
     x += faces();
     x += "MeshNormals {\n" + std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
              const Corner& c = corners[k];
-             return Number(c.normal[0]) + ";" + Number(c.normal[1]) + ";" + Number(-c.normal[2]) + ";";
+             return Decimal(c.normal[0]) + ";" + Decimal(c.normal[1]) + ";" + Decimal(-c.normal[2]) + ";";
          });
     x += faces() + "}\n";
     x += "MeshTextureCoords {\n" + std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
-             return Number(corners[k].u) + ";" + Number(corners[k].v) + ";";
+             return Decimal(corners[k].u) + ";" + Decimal(corners[k].v) + ";";
          }) + "}\n";
     x += "MeshVertexColors {\n" + std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
              const uint32_t colour = corners[k].colour;
-             return std::to_string(k) + ";" + Number(Channel(colour, 0)) + ";" + Number(Channel(colour, 8)) + ";" +
-                    Number(Channel(colour, 16)) + ";1.0;;";
+             return std::to_string(k) + ";" + Decimal(Channel(colour, 0)) + ";" + Decimal(Channel(colour, 8)) + ";" +
+                    Decimal(Channel(colour, 16)) + ";1.0;;";
          }) + "}\n";
     x += "MeshMaterialList {\n1;\n" + std::to_string(indices.size() / 3) + ";\n" +
          list(indices.size() / 3, [](size_t) { return std::string("0"); }) + "{ skin }\n}\n";

@@ -256,7 +256,7 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
     const std::string folder = Put({{"bad.obj", "f 1 2 3\n"},
                                     {"bad.gltf", "{\"asset\":"},
                                     {"x-inside.gltf", CubeX()},
-                                    {"obj-inside.x", "xof 0302txt 0032\n" + CubeObj()},
+                                    {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
                                     {"other-reader.gltf", ogexBytes}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
@@ -277,6 +277,9 @@ TEST_F(ModelLoading, CountsPastTheLimitsAreRefusedWithError7BeforeAnythingIsAllo
         {"frames.ddd", tooManyFrames.bytes},
         {"vertices.ddd", tooManyVertices.bytes},
         {"vertices.gltf", CubeGltf(GltfOptions().Count(kMaxModelVertices + 1))},
+        {"vertices.x", "xof 0302txt 0032\nMesh m {\n4000001;\n0.0;0.0;0.0;;\n0;;\n}\n"},
+        // The library reads counts as unsigned: -1 is 4294967295 vertices to it.
+        {"negative.x", "xof 0302txt 0032\nMesh m {\n-1;\n0.0;0.0;0.0;;\n0;;\n}\n"},
     };
     const std::string folder = Put(files);
     for (const auto& [name, bytes] : files) {
