@@ -7,10 +7,10 @@
 #include <vector>
 
 #include <assimp/BaseImporter.h>
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include "gfx3d/asset_io.h"
 #include "gfx3d/asset_precheck.h"

@@ -65,12 +65,14 @@ bool TextXCountsWithinLimit(std::span<const uint8_t> bytes) {
             size_t end = negative ? k + 1 : k;
             uint64_t value = 0;
             for (; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])); ++end)
-                value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(text[end] - '0'), uint64_t{1} << 40);
+                value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(text[end] - '0'),
+                                           uint64_t{1} << 40);
             const bool whole = end > k + (negative ? 1 : 0) &&
                                (end == text.size() || (!IsWordCharacter(text[end]) && text[end] != '-'));
             if (whole && (value > kMaxModelVertices || (negative && value > 0))) return false;
             // The rest of a float or of a name that starts with digits.
-            while (end < text.size() && (IsWordCharacter(text[end]) || text[end] == '-' || text[end] == '+')) ++end;
+            while (end < text.size() && (IsWordCharacter(text[end]) || text[end] == '-' || text[end] == '+'))
+                ++end;
             k = std::max(end, k + 1);
         } else {
             ++k;
@@ -82,7 +84,8 @@ bool TextXCountsWithinLimit(std::span<const uint8_t> bytes) {
 // The JSON chunk of a binary glTF file: after the 12-byte header, a length, a type, then the text.
 std::span<const uint8_t> GlbJson(std::span<const uint8_t> bytes) {
     if (bytes.size() < 20 || !StartsWith(bytes, "glTF")) return bytes;
-    const uint32_t length = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<uint32_t>(bytes[15]) << 24;
+    const uint32_t length =
+        bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<uint32_t>(bytes[15]) << 24;
     return bytes.subspan(20, std::min<size_t>(length, bytes.size() - 20));
 }
 
@@ -93,7 +96,8 @@ AssetPrecheck PrecheckAssetModel(std::string_view name, std::span<const uint8_t>
     if (ending == "obj") return AssetPrecheck::Accepted;
     if (ending == "x") {
         // "xof 0302txt " or "xof 0303txt ": the binary and compressed forms are not read.
-        const bool text = StartsWith(bytes, "xof ") && bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "txt", 3) == 0;
+        const bool text =
+            StartsWith(bytes, "xof ") && bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "txt", 3) == 0;
         if (!text) return AssetPrecheck::UnknownFormat;
         return TextXCountsWithinLimit(bytes) ? AssetPrecheck::Accepted : AssetPrecheck::TooLarge;
     }

@@ -12,13 +12,13 @@
 #include <tuple>
 #include <vector>
 
+#include "allocation_watch.h"
 #include "base/error_log.h"
 #include "base/error_state.h"
 #include "files/media_archive_writer.h"
 #include "files/media_lookup.h"
 #include "gfx3d/model_commands.h"
 #include "gfx3d/model_slots.h"
-#include "allocation_watch.h"
 #include "model_files.h"
 #include "support/temp_folder.h"
 
@@ -177,8 +177,8 @@ TEST_F(ModelLoading, MorphTargetsAndBinaryFramesBecomeKeyFrames) {
         // Frame 1 is the cube grown twice: every corner of frame 0 twice as far out.
         for (uint32_t k = 0; k < model.vertexCount; ++k) {
             for (int axis = 0; axis < 3; ++axis) {
-                EXPECT_NEAR(model.frames[1].positions[k * 3 + axis], 2 * model.frames[0].positions[k * 3 + axis],
-                            1e-5f);
+                EXPECT_NEAR(model.frames[1].positions[k * 3 + axis],
+                            2 * model.frames[0].positions[k * 3 + axis], 1e-5f);
             }
         }
         // The bounds hold every frame.
@@ -217,9 +217,10 @@ std::vector<Triangle> Moved(const Model& reference, float scale, const std::arra
 }
 
 TEST_F(ModelLoading, NodeTransformsAreFlattenedAndNodeAnimationSampledAtItsKeyTimes) {
-    const std::string folder = Put({{"cube.ddd", CubeBinary()},
-                                    {"placed.gltf", CubeGltf(GltfOptions().Node("\"translation\":[0,0,1],\"scale\":[2,2,2]"))},
-                                    {"moving.gltf", CubeGltf(GltfOptions().Moving().Node("\"scale\":[2,2,2]"))}});
+    const std::string folder =
+        Put({{"cube.ddd", CubeBinary()},
+             {"placed.gltf", CubeGltf(GltfOptions().Node("\"translation\":[0,0,1],\"scale\":[2,2,2]"))},
+             {"moving.gltf", CubeGltf(GltfOptions().Moving().Node("\"scale\":[2,2,2]"))}});
     ASSERT_EQ(LoadModel(0, (folder + "cube.ddd").c_str()), 1);
     const Model& reference = *ModelInSlot(0);
 
@@ -252,12 +253,14 @@ TEST_F(ModelLoading, RefusedFormsAreNamedInTheLog) {
 TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
     // A file of its ending's reader is read by that reader alone: the import library would try its other
     // readers on it, one of which reads past its buffer on the last file here.
-    const std::string ogexBytes = Base64Decoded("YXtzZX5laWd2ZXJ0ZXhhcnJheSAoYXR0cmlicmlhbHMiOkVDNiK+////Yv88dWZmAAAAAAAAQQAAPXJWAA==");
-    const std::string folder = Put({{"bad.obj", "f 1 2 3\n"},
-                                    {"bad.gltf", "{\"asset\":"},
-                                    {"x-inside.gltf", CubeX()},
-                                    {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
-                                    {"other-reader.gltf", ogexBytes}});
+    const std::string ogexBytes =
+        Base64Decoded("YXtzZX5laWd2ZXJ0ZXhhcnJheSAoYXR0cmlicmlhbHMiOkVDNiK+////Yv88dWZmAAAAAAAAQQAAPXJWAA==");
+    const std::string folder =
+        Put({{"bad.obj", "f 1 2 3\n"},
+             {"bad.gltf", "{\"asset\":"},
+             {"x-inside.gltf", CubeX()},
+             {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
+             {"other-reader.gltf", ogexBytes}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
     for (const char* name : {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf"}) {
