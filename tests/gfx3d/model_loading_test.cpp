@@ -263,11 +263,16 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
              {"other-reader.gltf", ogexBytes}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
+    // The import library says nothing on the program's output about the files it could not read.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const char* name : {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf"}) {
         DeleteErrorLog();
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(errorState.errorCode, 0);
 }
 
