@@ -22,11 +22,19 @@ bool StartsWith(std::span<const uint8_t> bytes, std::string_view text) {
     return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
 }
 
-// Whether any "count" member of the JSON text is past the vertex limit: the counts of accessors and of
-// their sparse parts, which the library allocates by.
+size_t Occurrences(std::string_view text, std::string_view key) {
+    size_t found = 0;
+    for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) ++found;
+    return found;
+}
+
+// Whether the JSON text's "count" members (the counts of accessors and of their sparse parts, which the
+// library allocates by) are within the vertex limit, and its position lists (a mesh's and each morph
+// target's, each copied whole by the library) within what frames may hold together, at the largest count.
 bool CountsWithinLimit(std::span<const uint8_t> json) {
     static constexpr std::string_view kKey = "\"count\"";
     const std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
+    uint64_t largest = 0;
     for (size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
         size_t k = at + kKey.size();
         while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k]))) ++k;
@@ -38,8 +46,9 @@ bool CountsWithinLimit(std::span<const uint8_t> json) {
             value = value * 10 + static_cast<uint64_t>(text[k] - '0');
             if (value > kMaxModelVertices) return false;
         }
+        largest = std::max(largest, value);
     }
-    return true;
+    return Occurrences(text, "\"POSITION\"") * largest <= kMaxModelFrameVertices;
 }
 
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }

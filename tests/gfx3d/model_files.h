@@ -216,12 +216,12 @@ inline std::string Base64(const std::string& bytes) {
 
 // What a glTF cube has beyond the plain one.
 struct GltfOptions {
-    bool morph = false;         // a morph target: the cube grown twice
+    int targets = 0;            // morph targets, each the cube grown twice
     bool moving = false;        // an animation moving the node from x 0 at time 0 to x 1 at time 1
     std::string nodeMembers;    // e.g. "\"translation\":[0,0,1]"
     uint64_t vertexCount = 24;  // what the accessors say
 
-    GltfOptions& Morph() { return morph = true, *this; }
+    GltfOptions& Morph(int count = 1) { return targets = count, *this; }
     GltfOptions& Moving() { return moving = true, *this; }
     GltfOptions& Node(std::string members) { return nodeMembers = std::move(members), *this; }
     GltfOptions& Count(uint64_t count) { return vertexCount = count, *this; }
@@ -268,7 +268,6 @@ inline GltfBuffer CubeGltfBuffer() {
 // object's members. `vertexCount` is what the accessors say (24 for the true cube).
 inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& bufferUri,
                                 const std::string& imageSource, const GltfOptions& options) {
-    const bool morph = options.morph;
     const std::string count = std::to_string(options.vertexCount);
     auto view = [](size_t offset, size_t length) {
         return "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
@@ -286,9 +285,12 @@ inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& buf
         "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2,\"COLOR_"
         "0\":3},"
         "\"indices\":4,\"material\":0";
-    if (morph) json += ",\"targets\":[{\"POSITION\":5}]";
+    for (int t = 0; t < options.targets; ++t)
+        json += std::string(t == 0 ? ",\"targets\":[" : ",") + "{\"POSITION\":5}";
+    if (options.targets > 0) json += "]";
     json += "}]";
-    if (morph) json += ",\"weights\":[0]";
+    for (int t = 0; t < options.targets; ++t) json += t == 0 ? ",\"weights\":[0" : ",0";
+    if (options.targets > 0) json += "]";
     json += "}],";
     json += "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],";
     json += "\"textures\":[{\"source\":0}],\"images\":[{" + imageSource + "}],";

@@ -285,6 +285,8 @@ TEST_F(ModelLoading, CountsPastTheLimitsAreRefusedWithError7BeforeAnythingIsAllo
         {"frames.ddd", tooManyFrames.bytes},
         {"vertices.ddd", tooManyVertices.bytes},
         {"vertices.gltf", CubeGltf(GltfOptions().Count(kMaxModelVertices + 1))},
+        // Each count within the limit; the library would copy the positions once for each morph target.
+        {"targets.gltf", CubeGltf(GltfOptions().Count(kMaxModelVertices).Morph(4))},
         {"vertices.x", "xof 0302txt 0032\nMesh m {\n4000001;\n0.0;0.0;0.0;;\n0;;\n}\n"},
         // The library reads counts as unsigned: -1 is 4294967295 vertices to it.
         {"negative.x", "xof 0302txt 0032\nMesh m {\n-1;\n0.0;0.0;0.0;;\n0;;\n}\n"},
