@@ -292,7 +292,13 @@ TEST_F(ModelLoading, CountsPastTheLimitsAreRefusedWithError7BeforeAnythingIsAllo
         {"negative.x", "xof 0302txt 0032\nMesh m {\n-1;\n0.0;0.0;0.0;;\n0;;\n}\n"},
     };
     const std::string folder = Put(files);
-    for (const auto& [name, bytes] : files) {
+    // A file past the size cap (sparse: it takes no room) is refused before it is read.
+    const std::string large = folder + "large.obj";
+    std::ofstream(large) << "v 0 0 0\n";
+    fs::resize_file(large, (uint64_t{256} << 20) + 1);
+    std::vector<std::string> names{"large.obj"};
+    for (const auto& entry : files) names.push_back(entry.first);
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         errorState.errorCode = 0;
         largestAllocation = 0;
