@@ -31,7 +31,8 @@ aiVector3D SampleVector(const aiVectorKey* keys, unsigned count, double time, co
     return keys[k].mValue + (keys[k + 1].mValue - keys[k].mValue) * blend;
 }
 
-aiQuaternion SampleRotation(const aiQuatKey* keys, unsigned count, double time, const aiQuaternion& fallback) {
+aiQuaternion SampleRotation(const aiQuatKey* keys, unsigned count, double time,
+                            const aiQuaternion& fallback) {
     if (!keys || count == 0) return fallback;
     float blend = 0;
     const unsigned k = KeyBefore(keys, count, time, blend);
@@ -61,7 +62,8 @@ aiMatrix4x4 SampleNodeTransform(const aiNodeAnim& channel, double time, const ai
     aiVector3D restScaling, restPosition;
     aiQuaternion restRotation;
     rest.Decompose(restScaling, restRotation, restPosition);
-    const aiVector3D position = SampleVector(channel.mPositionKeys, channel.mNumPositionKeys, time, restPosition);
+    const aiVector3D position =
+        SampleVector(channel.mPositionKeys, channel.mNumPositionKeys, time, restPosition);
     const aiVector3D scaling = SampleVector(channel.mScalingKeys, channel.mNumScalingKeys, time, restScaling);
     const aiQuaternion rotation =
         SampleRotation(channel.mRotationKeys, channel.mNumRotationKeys, time, restRotation);

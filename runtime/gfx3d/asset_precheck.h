@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 enum class AssetPrecheck {
@@ -11,7 +12,13 @@ enum class AssetPrecheck {
     TooLarge,       // a count the file declares is past the model limits
 };
 
+// The name's ending after its last ".", in small letters; empty for none.
+std::string ModelFileEnding(std::string_view name);
+
 // The forms read are glTF 2.0 (.gltf, .glb), Wavefront OBJ (.obj) and DirectX .x in its text form, told by
 // the name's ending; the library's other readers are never reached from a game's files. A glTF file's
-// accessor counts are checked against the vertex limit before the library allocates for them.
+// accessor counts (and its position lists times the largest of them, as morph targets are copied whole
+// before their number can be checked), and a text .x file's whole numbers (which its counts are among), are
+// checked against the vertex limit before the library allocates by them; a negative whole number in a .x file
+// is a count past it, as the library reads counts.
 AssetPrecheck PrecheckAssetModel(std::string_view name, std::span<const uint8_t> bytes);

@@ -37,7 +37,8 @@ std::vector<MeshInstance> CollectInstances(const aiScene& scene, uint64_t& verte
             const unsigned index = node->mMeshes[m];
             if (index >= scene.mNumMeshes || !HasTriangles(scene.mMeshes[index])) continue;
             const aiMesh* mesh = scene.mMeshes[index];
-            instances.push_back({mesh, node, static_cast<uint32_t>(std::min<uint64_t>(vertexCount, UINT32_MAX))});
+            instances.push_back(
+                {mesh, node, static_cast<uint32_t>(std::min<uint64_t>(vertexCount, UINT32_MAX))});
             vertexCount += mesh->mNumVertices;
             // Stop counting once past the limit; the caller refuses the model.
             if (vertexCount > kMaxModelVertices) return instances;
@@ -69,7 +70,8 @@ class NodeTransforms {
     aiMatrix4x4 Local(const aiNode* node, double time) const {
         if (animation_) {
             const auto found = channels_.find(node->mName.C_Str());
-            if (found != channels_.end()) return SampleNodeTransform(*found->second, time, node->mTransformation);
+            if (found != channels_.end())
+                return SampleNodeTransform(*found->second, time, node->mTransformation);
         }
         return node->mTransformation;
     }
@@ -116,7 +118,8 @@ void AddSharedVertices(const aiScene& scene, const aiMesh* mesh, Model& model) {
         model.texCoords.push_back(uvs ? uvs[k].x : 0);
         model.texCoords.push_back(uvs ? uvs[k].y : 0);
         const aiColor4D& colour = colours ? colours[k] : diffuse;
-        for (float channel : {colour.r, colour.g, colour.b}) model.colours.push_back(std::clamp(channel, 0.0f, 1.0f));
+        for (float channel : {colour.r, colour.g, colour.b})
+            model.colours.push_back(std::clamp(channel, 0.0f, 1.0f));
     }
 }
 
@@ -192,7 +195,8 @@ SceneModelResult ModelFromScene(const aiScene& scene, std::string_view modelFold
     const std::string folder(modelFolder);
     for (const MeshInstance& instance : instances) {
         AddSharedVertices(scene, instance.mesh, *built);
-        const bool mirrored = aiMatrix3x3(transforms.Global(instance.node, animation ? times[0] : 0)).Determinant() < 0;
+        const bool mirrored =
+            aiMatrix3x3(transforms.Global(instance.node, animation ? times[0] : 0)).Determinant() < 0;
         AddPart(scene, instance, mirrored, folder, openFiles, pictures, *built);
     }
     if (built->parts.empty()) built->parts.emplace_back();

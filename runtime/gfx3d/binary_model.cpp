@@ -252,7 +252,8 @@ bool BinaryModelWithinLimits(const uint8_t* data, size_t size, const BinaryModel
     uint32_t magic = 0;
     double version = 0;
     int32_t frameCount = 0, colourCount = 0, pairCount = 0;
-    if (!in.U32(magic) || !in.F64(version) || !in.I32(frameCount) || !in.I32(colourCount) || !in.I32(pairCount))
+    if (!in.U32(magic) || !in.F64(version) || !in.I32(frameCount) || !in.I32(colourCount) ||
+        !in.I32(pairCount))
         return true;
     if (frameCount > 0 && static_cast<uint32_t>(frameCount) > limits.frames) return false;
     if (colourCount < 0 || pairCount < 0) return true;
@@ -266,7 +267,8 @@ bool BinaryModelWithinLimits(const uint8_t* data, size_t size, const BinaryModel
         frame.I32(vertexCount);
         if (vertexCount < 0) return true;
         total += static_cast<uint32_t>(vertexCount);
-        if (static_cast<uint32_t>(vertexCount) > limits.vertices || total > limits.frameVertices) return false;
+        if (static_cast<uint32_t>(vertexCount) > limits.vertices || total > limits.frameVertices)
+            return false;
         position += kFrameHeaderSize + uint64_t{kVertexRecordSize} * static_cast<uint32_t>(vertexCount);
     }
     return true;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "allocation_watch.h"
 #include "gfx3d/binary_model.h"
 #include "gfx3d/model_normals.h"
-#include "allocation_watch.h"
 #include "model_files.h"
 #include "support/temp_folder.h"
 
@@ -195,7 +195,8 @@ TEST(BinaryModel, LimitsAreFoundFromTheFrameHeadersAlone) {
         {"a frame too large", image({5}), false},
         {"frames too large together", image({3, 3, 1}), false},
         // Only the counts matter, not whether the file holds them: the reader refuses those.
-        {"a large count the file does not hold", ModelImage{}.Header(1, 0, 0).Frame(100, {0, 0, 0}, {1, 1, 1}), false},
+        {"a large count the file does not hold",
+         ModelImage{}.Header(1, 0, 0).Frame(100, {0, 0, 0}, {1, 1, 1}), false},
         {"a negative count", ModelImage{}.Header(1, 0, 0).Frame(-1, {0, 0, 0}, {1, 1, 1}), true},
         {"a second frame past the end of the file", image({4, 4}).Cut(36 + 28 + 20), true},
     };

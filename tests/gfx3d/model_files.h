@@ -65,9 +65,9 @@ inline std::vector<Corner> CubeCorners() {
         uint32_t colour;
     };
     static constexpr Face kFaces[6] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 0x0000FF},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0x00FF00},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, 0xFF0000},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, 0x00FFFF},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 0xFF00FF},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, 0x336699},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 0x0000FF}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0x00FF00},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, 0xFF0000}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, 0x00FFFF},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 0xFF00FF},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, 0x336699},
     };
     // Bottom-left, bottom-right, top-right, top-left as the face is seen.
     static constexpr float kSteps[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -100,7 +100,8 @@ inline std::vector<uint32_t> CubeIndices() {
 
 inline uint8_t NormalIndex(const float (&normal)[3]) {
     for (int k = 0; k < kModelNormalCount; ++k) {
-        if (std::fabs(modelNormals[k][0] - normal[0]) < 1e-6f && std::fabs(modelNormals[k][1] - normal[1]) < 1e-6f &&
+        if (std::fabs(modelNormals[k][0] - normal[0]) < 1e-6f &&
+            std::fabs(modelNormals[k][1] - normal[1]) < 1e-6f &&
             std::fabs(modelNormals[k][2] - normal[2]) < 1e-6f)
             return static_cast<uint8_t>(k);
     }
@@ -134,7 +135,16 @@ inline std::string Number(double value) {
     return text;
 }
 
-inline float Channel(uint32_t colour, int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; }
+// With a point always, as .x exporters write floats.
+inline std::string Decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6f", value);
+    return text;
+}
+
+inline float Channel(uint32_t colour, int shift) {
+    return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
+}
 
 // A 2 × 2 24-bit BMP: red, green on the top row, blue, white below.
 inline std::string TextureBmp() {
@@ -142,7 +152,9 @@ inline std::string TextureBmp() {
     auto u32 = [&bmp](uint32_t value) {
         for (int i = 0; i < 4; ++i) bmp += static_cast<char>(value >> (8 * i));
     };
-    auto u16 = [&bmp](uint16_t value) { bmp += static_cast<char>(value), bmp += static_cast<char>(value >> 8); };
+    auto u16 = [&bmp](uint16_t value) {
+        bmp += static_cast<char>(value), bmp += static_cast<char>(value >> 8);
+    };
     u32(54 + 16), u32(0), u32(54);
     u32(40), u32(2), u32(2), u16(1), u16(24), u32(0), u32(16), u32(2835), u32(2835), u32(0), u32(0);
     // Rows bottom first, blue green red, each padded to 4 bytes.
@@ -161,8 +173,8 @@ inline std::string CubeObj(const std::string& materialFile = "cube.mtl") {
     const std::vector<Corner> corners = CubeCorners();
     std::string obj = "# unit cube\nmtllib " + materialFile + "\n";
     for (const Corner& c : corners) {
-        obj += "v " + Number(c.position[0]) + " " + Number(c.position[1]) + " " + Number(c.position[2]) + " " +
-               Number(Channel(c.colour, 0)) + " " + Number(Channel(c.colour, 8)) + " " +
+        obj += "v " + Number(c.position[0]) + " " + Number(c.position[1]) + " " + Number(c.position[2]) +
+               " " + Number(Channel(c.colour, 0)) + " " + Number(Channel(c.colour, 8)) + " " +
                Number(Channel(c.colour, 16)) + "\n";
     }
     for (const Corner& c : corners) obj += "vt " + Number(c.u) + " " + Number(1 - c.v) + "\n";
@@ -185,8 +197,10 @@ inline std::string CubeMtl(const std::string& texture = "tex.bmp") {
     return "newmtl skin\nKd 1 1 1\nmap_Kd " + texture + "\n";
 }
 
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 inline std::string Base64(const std::string& bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto& kDigits = kBase64Digits;
     std::string out;
     for (size_t k = 0; k < bytes.size(); k += 3) {
         uint32_t group = static_cast<uint8_t>(bytes[k]) << 16;
@@ -202,12 +216,12 @@ inline std::string Base64(const std::string& bytes) {
 
 // What a glTF cube has beyond the plain one.
 struct GltfOptions {
-    bool morph = false;         // a morph target: the cube grown twice
+    int targets = 0;            // morph targets, each the cube grown twice
     bool moving = false;        // an animation moving the node from x 0 at time 0 to x 1 at time 1
     std::string nodeMembers;    // e.g. "\"translation\":[0,0,1]"
     uint64_t vertexCount = 24;  // what the accessors say
 
-    GltfOptions& Morph() { return morph = true, *this; }
+    GltfOptions& Morph(int count = 1) { return targets = count, *this; }
     GltfOptions& Moving() { return moving = true, *this; }
     GltfOptions& Node(std::string members) { return nodeMembers = std::move(members), *this; }
     GltfOptions& Count(uint64_t count) { return vertexCount = count, *this; }
@@ -252,24 +266,31 @@ inline GltfBuffer CubeGltfBuffer() {
 
 // The glTF text. `bufferUri` empty: the buffer is the binary chunk of a .glb; `imageSource` is the image
 // object's members. `vertexCount` is what the accessors say (24 for the true cube).
-inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& bufferUri, const std::string& imageSource,
-                                const GltfOptions& options) {
-    const bool morph = options.morph;
+inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& bufferUri,
+                                const std::string& imageSource, const GltfOptions& options) {
     const std::string count = std::to_string(options.vertexCount);
     auto view = [](size_t offset, size_t length) {
-        return "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(length) + "}";
+        return "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
+               ",\"byteLength\":" + std::to_string(length) + "}";
     };
     std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],";
     json += "\"nodes\":[{\"mesh\":0" + (options.nodeMembers.empty() ? "" : "," + options.nodeMembers) + "}],";
     if (options.moving) {
-        json += "\"animations\":[{\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"translation\"}}],"
-                "\"samplers\":[{\"input\":6,\"output\":7}]}],";
+        json +=
+            "\"animations\":[{\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"translation\"}}]"
+            ","
+            "\"samplers\":[{\"input\":6,\"output\":7}]}],";
     }
-    json += "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2,\"COLOR_0\":3},"
-            "\"indices\":4,\"material\":0";
-    if (morph) json += ",\"targets\":[{\"POSITION\":5}]";
+    json +=
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2,\"COLOR_"
+        "0\":3},"
+        "\"indices\":4,\"material\":0";
+    for (int t = 0; t < options.targets; ++t)
+        json += std::string(t == 0 ? ",\"targets\":[" : ",") + "{\"POSITION\":5}";
+    if (options.targets > 0) json += "]";
     json += "}]";
-    if (morph) json += ",\"weights\":[0]";
+    for (int t = 0; t < options.targets; ++t) json += t == 0 ? ",\"weights\":[0" : ",0";
+    if (options.targets > 0) json += "]";
     json += "}],";
     json += "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],";
     json += "\"textures\":[{\"source\":0}],\"images\":[{" + imageSource + "}],";
@@ -283,7 +304,8 @@ inline std::string CubeGltfJson(const GltfBuffer& buffer, const std::string& buf
     // The morph target and the animation's accessors are there whether used or not; they cost nothing.
     json += ",{\"bufferView\":6,\"componentType\":5126,\"count\":" + count +
             ",\"type\":\"VEC3\",\"min\":[-0.5,-0.5,-0.5],\"max\":[0.5,0.5,0.5]}";
-    json += ",{\"bufferView\":7,\"componentType\":5126,\"count\":2,\"type\":\"SCALAR\",\"min\":[0],\"max\":[1]}";
+    json +=
+        ",{\"bufferView\":7,\"componentType\":5126,\"count\":2,\"type\":\"SCALAR\",\"min\":[0],\"max\":[1]}";
     json += ",{\"bufferView\":8,\"componentType\":5126,\"count\":2,\"type\":\"VEC3\"}";
     json += "],\"bufferViews\":[";
     json += view(buffer.positions, buffer.normals - buffer.positions) + ",";
@@ -317,10 +339,12 @@ inline std::string CubeGlb() {
     // The picture's view was written empty at the buffer's end; it covers the picture now.
     const std::string emptyView = "\"byteOffset\":" + std::to_string(pictureOffset) + ",\"byteLength\":0}";
     json.replace(json.find(emptyView), emptyView.size(),
-                 "\"byteOffset\":" + std::to_string(pictureOffset) + ",\"byteLength\":" + std::to_string(picture.size()) + "}");
+                 "\"byteOffset\":" + std::to_string(pictureOffset) +
+                     ",\"byteLength\":" + std::to_string(picture.size()) + "}");
     buffer.bytes += picture;
     const std::string oldLength = "\"byteLength\":" + std::to_string(pictureOffset) + "}]}";
-    json.replace(json.rfind(oldLength), oldLength.size(), "\"byteLength\":" + std::to_string(buffer.bytes.size()) + "}]}");
+    json.replace(json.rfind(oldLength), oldLength.size(),
+                 "\"byteLength\":" + std::to_string(buffer.bytes.size()) + "}]}");
     while (json.size() % 4) json += ' ';
     while (buffer.bytes.size() % 4) buffer.bytes += '\0';
 
@@ -348,32 +372,38 @@ inline std::string CubeX(const std::string& texture = "tex.bmp") {
     };
     auto faces = [&] {
         return std::to_string(indices.size() / 3) + ";\n" + list(indices.size() / 3, [&](size_t t) {
-                   return "3;" + std::to_string(indices[t * 3]) + "," + std::to_string(indices[t * 3 + 2]) + "," +
-                          std::to_string(indices[t * 3 + 1]) + ";";
+                   return "3;" + std::to_string(indices[t * 3]) + "," + std::to_string(indices[t * 3 + 2]) +
+                          "," + std::to_string(indices[t * 3 + 1]) + ";";
                });
     };
     std::string x = "xof 0302txt 0032\n";
-    x += "Material skin {\n 1.0;1.0;1.0;1.0;;\n 0.0;\n 0.0;0.0;0.0;;\n 0.0;0.0;0.0;;\n TextureFilename { \"" + texture +
-         "\"; }\n}\n";
-    x += "Frame Root {\n FrameTransformMatrix { 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n Mesh cube {\n";
+    x += "Material skin {\n 1.0;1.0;1.0;1.0;;\n 0.0;\n 0.0;0.0;0.0;;\n 0.0;0.0;0.0;;\n TextureFilename { \"" +
+         texture + "\"; }\n}\n";
+    x += "Frame Root {\n FrameTransformMatrix { "
+         "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n Mesh cube {\n";
     x += std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
              const Corner& c = corners[k];
-             return Number(c.position[0]) + ";" + Number(c.position[1]) + ";" + Number(-c.position[2]) + ";";
+             return Decimal(c.position[0]) + ";" + Decimal(c.position[1]) + ";" + Decimal(-c.position[2]) +
+                    ";";
          });
     x += faces();
     x += "MeshNormals {\n" + std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
              const Corner& c = corners[k];
-             return Number(c.normal[0]) + ";" + Number(c.normal[1]) + ";" + Number(-c.normal[2]) + ";";
+             return Decimal(c.normal[0]) + ";" + Decimal(c.normal[1]) + ";" + Decimal(-c.normal[2]) + ";";
          });
     x += faces() + "}\n";
-    x += "MeshTextureCoords {\n" + std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
-             return Number(corners[k].u) + ";" + Number(corners[k].v) + ";";
-         }) + "}\n";
-    x += "MeshVertexColors {\n" + std::to_string(corners.size()) + ";\n" + list(corners.size(), [&](size_t k) {
-             const uint32_t colour = corners[k].colour;
-             return std::to_string(k) + ";" + Number(Channel(colour, 0)) + ";" + Number(Channel(colour, 8)) + ";" +
-                    Number(Channel(colour, 16)) + ";1.0;;";
-         }) + "}\n";
+    x += "MeshTextureCoords {\n" + std::to_string(corners.size()) + ";\n" +
+         list(corners.size(),
+              [&](size_t k) { return Decimal(corners[k].u) + ";" + Decimal(corners[k].v) + ";"; }) +
+         "}\n";
+    x += "MeshVertexColors {\n" + std::to_string(corners.size()) + ";\n" +
+         list(corners.size(),
+              [&](size_t k) {
+                  const uint32_t colour = corners[k].colour;
+                  return std::to_string(k) + ";" + Decimal(Channel(colour, 0)) + ";" +
+                         Decimal(Channel(colour, 8)) + ";" + Decimal(Channel(colour, 16)) + ";1.0;;";
+              }) +
+         "}\n";
     x += "MeshMaterialList {\n1;\n" + std::to_string(indices.size() / 3) + ";\n" +
          list(indices.size() / 3, [](size_t) { return std::string("0"); }) + "{ skin }\n}\n";
     x += " }\n}\n";

@@ -12,13 +12,13 @@
 #include <tuple>
 #include <vector>
 
+#include "allocation_watch.h"
 #include "base/error_log.h"
 #include "base/error_state.h"
 #include "files/media_archive_writer.h"
 #include "files/media_lookup.h"
 #include "gfx3d/model_commands.h"
 #include "gfx3d/model_slots.h"
-#include "allocation_watch.h"
 #include "model_files.h"
 #include "support/temp_folder.h"
 
@@ -177,13 +177,30 @@ TEST_F(ModelLoading, MorphTargetsAndBinaryFramesBecomeKeyFrames) {
         // Frame 1 is the cube grown twice: every corner of frame 0 twice as far out.
         for (uint32_t k = 0; k < model.vertexCount; ++k) {
             for (int axis = 0; axis < 3; ++axis) {
-                EXPECT_NEAR(model.frames[1].positions[k * 3 + axis], 2 * model.frames[0].positions[k * 3 + axis],
-                            1e-5f);
+                EXPECT_NEAR(model.frames[1].positions[k * 3 + axis],
+                            2 * model.frames[0].positions[k * 3 + axis], 1e-5f);
             }
         }
         // The bounds hold every frame.
         EXPECT_NEAR(GetModelSize(2, 0), 2.0, 1e-5);
     }
+}
+
+std::string Base64Decoded(const std::string& text) {
+    std::string bytes;
+    uint32_t group = 0;
+    int bits = 0;
+    for (char c : text) {
+        const size_t value = std::string_view(kBase64Digits).find(c);
+        if (value == std::string_view::npos) break;
+        group = group << 6 | static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>(group >> bits & 0xFF);
+        }
+    }
+    return bytes;
 }
 
 // The reference cube with each position scaled and moved; normals and turns stay.
@@ -200,9 +217,10 @@ std::vector<Triangle> Moved(const Model& reference, float scale, const std::arra
 }
 
 TEST_F(ModelLoading, NodeTransformsAreFlattenedAndNodeAnimationSampledAtItsKeyTimes) {
-    const std::string folder = Put({{"cube.ddd", CubeBinary()},
-                                    {"placed.gltf", CubeGltf(GltfOptions().Node("\"translation\":[0,0,1],\"scale\":[2,2,2]"))},
-                                    {"moving.gltf", CubeGltf(GltfOptions().Moving().Node("\"scale\":[2,2,2]"))}});
+    const std::string folder =
+        Put({{"cube.ddd", CubeBinary()},
+             {"placed.gltf", CubeGltf(GltfOptions().Node("\"translation\":[0,0,1],\"scale\":[2,2,2]"))},
+             {"moving.gltf", CubeGltf(GltfOptions().Moving().Node("\"scale\":[2,2,2]"))}});
     ASSERT_EQ(LoadModel(0, (folder + "cube.ddd").c_str()), 1);
     const Model& reference = *ModelInSlot(0);
 
@@ -233,19 +251,40 @@ TEST_F(ModelLoading, RefusedFormsAreNamedInTheLog) {
 }
 
 TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
+    // A file of its ending's reader is read by that reader alone: the import library would try its other
+    // readers on it, one of which reads past its buffer on the last file here.
+    const std::string ogexBytes =
+        Base64Decoded("YXtzZX5laWd2ZXJ0ZXhhcnJheSAoYXR0cmlicmlhbHMiOkVDNiK+////Yv88dWZmAAAAAAAAQQAAPXJWAA==");
     // A binary file without frames reads cleanly but holds nothing to draw.
     BinaryModelWriter noFrames;
     noFrames.Header(0, 0, 0);
     const std::string folder =
-        Put({{"bad.obj", "f 1 2 3\n"}, {"bad.gltf", "{\"asset\":"}, {"noframes.ddd", noFrames.bytes}});
+        Put({{"bad.obj", "f 1 2 3
+"},
+             {"bad.gltf", "{\"asset\":"},
+             {"x-inside.gltf", CubeX()},
+             {"obj-inside.x", "xof 0302txt 0032
+v 0.0 0.0 0.0
+v 1.0 0.0 0.0
+v 0.0 1.0 0.0
+f 1 2 3
+"},
+             {"other-reader.gltf", ogexBytes},
+             {"noframes.ddd", noFrames.bytes}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
-    for (const char* name : {"bad.obj", "bad.gltf", "noframes.ddd"}) {
+    // The import library says nothing on the program's output about the files it could not read.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const char* name :
+         {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf", "noframes.ddd"}) {
         DeleteErrorLog();
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
         EXPECT_EQ(ModelInSlot(4), nullptr) << name;
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(errorState.errorCode, 0);
 }
 
@@ -258,9 +297,20 @@ TEST_F(ModelLoading, CountsPastTheLimitsAreRefusedWithError7BeforeAnythingIsAllo
         {"frames.ddd", tooManyFrames.bytes},
         {"vertices.ddd", tooManyVertices.bytes},
         {"vertices.gltf", CubeGltf(GltfOptions().Count(kMaxModelVertices + 1))},
+        // Each count within the limit; the library would copy the positions once for each morph target.
+        {"targets.gltf", CubeGltf(GltfOptions().Count(kMaxModelVertices).Morph(4))},
+        {"vertices.x", "xof 0302txt 0032\nMesh m {\n4000001;\n0.0;0.0;0.0;;\n0;;\n}\n"},
+        // The library reads counts as unsigned: -1 is 4294967295 vertices to it.
+        {"negative.x", "xof 0302txt 0032\nMesh m {\n-1;\n0.0;0.0;0.0;;\n0;;\n}\n"},
     };
     const std::string folder = Put(files);
-    for (const auto& [name, bytes] : files) {
+    // A file past the size cap (sparse: it takes no room) is refused before it is read.
+    const std::string large = folder + "large.obj";
+    std::ofstream(large) << "v 0 0 0\n";
+    fs::resize_file(large, (uint64_t{256} << 20) + 1);
+    std::vector<std::string> names{"large.obj"};
+    for (const auto& entry : files) names.push_back(entry.first);
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         errorState.errorCode = 0;
         largestAllocation = 0;

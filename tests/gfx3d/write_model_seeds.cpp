@@ -17,8 +17,12 @@ int main(int argc, char** argv) {
         char ending;  // the fuzzer's index of the file name ending
         std::string bytes;
     } seeds[] = {
-        {"cube.ddd", 0, CubeBinary(2)}, {"cube.obj", 1, CubeObj()}, {"cube.gltf", 2, CubeGltf(GltfOptions().Morph())},
-        {"moving.gltf", 2, CubeGltf(GltfOptions().Moving())}, {"cube.glb", 3, CubeGlb()}, {"cube.x", 4, CubeX()},
+        {"cube.ddd", 0, CubeBinary(2)},
+        {"cube.obj", 1, CubeObj()},
+        {"cube.gltf", 2, CubeGltf(GltfOptions().Morph())},
+        {"moving.gltf", 2, CubeGltf(GltfOptions().Moving())},
+        {"cube.glb", 3, CubeGlb()},
+        {"cube.x", 4, CubeX()},
     };
     for (const auto& seed : seeds) {
         std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary | std::ios::trunc);
