@@ -259,16 +259,10 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
     BinaryModelWriter noFrames;
     noFrames.Header(0, 0, 0);
     const std::string folder =
-        Put({{"bad.obj", "f 1 2 3
-"},
+        Put({{"bad.obj", "f 1 2 3\n"},
              {"bad.gltf", "{\"asset\":"},
              {"x-inside.gltf", CubeX()},
-             {"obj-inside.x", "xof 0302txt 0032
-v 0.0 0.0 0.0
-v 1.0 0.0 0.0
-v 0.0 1.0 0.0
-f 1 2 3
-"},
+             {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
              {"other-reader.gltf", ogexBytes},
              {"noframes.ddd", noFrames.bytes}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
