@@ -9,7 +9,7 @@
 // ReceiveNetMessage in order with the game's own messages.
 // A player joined: the sender is the new player, the text its name.
 constexpr RtNumber kNetPlayerJoined = 65536;
-// A player left or was lost: the sender is the player gone.
+// A player left or was not heard from for 4 seconds: the sender is the player gone, the text its name.
 constexpr RtNumber kNetPlayerLeft = 65537;
 // The host closed the game or was lost; IsNetGameRunning() is 0 from then on.
 constexpr RtNumber kNetGameEnded = 65538;
@@ -22,9 +22,9 @@ constexpr int kNetMaxMessageBytes = 64 * 1024;
 constexpr int kNetJoinWaitMs = 5000;
 
 // Opens a game on `port` (1..65535) of every local address for up to `maxPlayers` (1..32) players, the
-// host included, and makes this program player 1 named `playerName`. 1 when the game is open; 0 when the
-// port is taken or a game is already running here (leave it first). Errors: 7 for a port or player count
-// out of range.
+// host included, and makes this program player 1 named `playerName` (names are kept to 256 bytes). 1 when
+// the game is open; 0 when the port is taken or a game is already running here (leave it first). Errors: 7
+// for a port or player count out of range.
 RtNumber HostGame(RtNumber port, RtNumber maxPlayers, const RtString& playerName);
 // Joins the game hosted at address:port as `playerName`. 1 once the host has accepted this player and sent
 // the player list; 0 when the host refuses (the game is full), nothing answers within 5 seconds, or a game
@@ -39,11 +39,13 @@ RtNumber IsNetGameRunning();
 // Sends `text` (any bytes, zero bytes included, at most 64 KiB) with the game's `kind` (0..65535) to player
 // `toPlayer`, or to every other player when it is 0. Reliable messages (`reliable` not 0) arrive once and
 // in order per sender; unreliable ones may be lost but never arrive damaged. Messages between two players
-// who joined go through the host. 1 when sent; 0 when no game is running or there is no such player.
-// Errors: 7 for a kind or text size out of range.
+// who joined go through the host. 1 when sent; 0 when no game is running, there is no such player (this
+// one included), or the worker has 16,384 messages still to send. Errors: 7 for a kind or text size out of
+// range.
 RtNumber SendNetMessage(RtNumber toPlayer, RtNumber kind, const RtString& text, RtNumber reliable);
 // Takes the oldest arrived message: 1 when there was one, 0 otherwise. The three commands below describe it
-// until the next call.
+// until the next call. Up to 16,384 unread messages (64 MiB) wait; game messages beyond are dropped, while
+// joins, leaves and the end of the game still get in.
 RtNumber ReceiveNetMessage();
 RtNumber NetMessageSender();
 RtNumber NetMessageKind();

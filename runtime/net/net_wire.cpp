@@ -15,8 +15,8 @@ void PutU32(uint8_t* out, uint32_t value) {
 }
 
 uint32_t GetU32(const uint8_t* in) {
-    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-           static_cast<uint32_t>(in[3]) << 24;
+    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+           static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 
 // Reads from the front of a payload, refusing to run past its end.
@@ -59,8 +59,10 @@ std::vector<uint8_t> EncodeWire(WireType type, uint32_t sender, uint32_t receive
     return bytes;
 }
 
-std::vector<uint8_t> EncodeGameMessage(uint32_t sender, uint32_t receiver, uint32_t kind, std::string_view text) {
-    std::vector<uint8_t> bytes = HeaderFor(WireType::GameMessage, sender, receiver, kWireKindBytes + text.size());
+std::vector<uint8_t> EncodeGameMessage(uint32_t sender, uint32_t receiver, uint32_t kind,
+                                       std::string_view text) {
+    std::vector<uint8_t> bytes =
+        HeaderFor(WireType::GameMessage, sender, receiver, kWireKindBytes + text.size());
     PutU32(&bytes[kWireHeaderBytes], kind);
     std::copy(text.begin(), text.end(), bytes.begin() + kWireHeaderBytes + kWireKindBytes);
     return bytes;
@@ -78,11 +80,13 @@ std::string EncodePlayerList(const std::vector<WirePlayer>& players) {
 }
 
 std::optional<WireHeader> DecodeWireHeader(const uint8_t* bytes, size_t count) {
-    if (bytes == nullptr || count < kWireHeaderBytes || !std::equal(std::begin(kTag), std::end(kTag), bytes)) {
+    if (bytes == nullptr || count < kWireHeaderBytes ||
+        !std::equal(std::begin(kTag), std::end(kTag), bytes)) {
         return std::nullopt;
     }
     const uint8_t type = bytes[4];
-    if (type < static_cast<uint8_t>(WireType::JoinRequest) || type > static_cast<uint8_t>(WireType::Closing)) {
+    if (type < static_cast<uint8_t>(WireType::JoinRequest) ||
+        type > static_cast<uint8_t>(WireType::Closing)) {
         return std::nullopt;
     }
     WireHeader header;
@@ -90,7 +94,8 @@ std::optional<WireHeader> DecodeWireHeader(const uint8_t* bytes, size_t count) {
     header.sender = GetU32(bytes + 5);
     header.receiver = GetU32(bytes + 9);
     header.length = GetU32(bytes + 13);
-    if (header.length != count - kWireHeaderBytes || header.length > kWireMaxPayloadBytes) return std::nullopt;
+    if (header.length != count - kWireHeaderBytes || header.length > kWireMaxPayloadBytes)
+        return std::nullopt;
     return header;
 }
 
@@ -112,8 +117,8 @@ std::optional<std::vector<WirePlayer>> DecodePlayerList(std::string_view payload
         WirePlayer player;
         uint32_t nameBytes = 0;
         std::string_view name;
-        if (!reader.U32(player.id) || !reader.U32(nameBytes) || player.id == 0 || nameBytes > kWireMaxNameBytes ||
-            !reader.Text(nameBytes, name)) {
+        if (!reader.U32(player.id) || !reader.U32(nameBytes) || player.id == 0 ||
+            nameBytes > kWireMaxNameBytes || !reader.Text(nameBytes, name)) {
             return std::nullopt;
         }
         const bool repeated = std::any_of(players.begin(), players.end(),

@@ -48,7 +48,8 @@ struct WirePlayer {
 // The header and payload as one datagram.
 std::vector<uint8_t> EncodeWire(WireType type, uint32_t sender, uint32_t receiver, std::string_view payload);
 // A game message: the kind, then the text.
-std::vector<uint8_t> EncodeGameMessage(uint32_t sender, uint32_t receiver, uint32_t kind, std::string_view text);
+std::vector<uint8_t> EncodeGameMessage(uint32_t sender, uint32_t receiver, uint32_t kind,
+                                       std::string_view text);
 // A player list: the count, then per player its id, the name's length and the name.
 std::string EncodePlayerList(const std::vector<WirePlayer>& players);
 

@@ -26,10 +26,14 @@ struct Peer {
     uint32_t id = 0;  // 0 until the host accepts it
     bool refused = false;
     Clock::time_point connected;
+    // When ENet last noted something from the peer, and what it noted then.
+    Clock::time_point heard;
+    enet_uint32 lastReceiveTime = 0;
 };
 
 std::string_view PayloadOf(const ENetPacket& packet) {
-    return {reinterpret_cast<const char*>(packet.data) + kWireHeaderBytes, packet.dataLength - kWireHeaderBytes};
+    return {reinterpret_cast<const char*>(packet.data) + kWireHeaderBytes,
+            packet.dataLength - kWireHeaderBytes};
 }
 
 class Worker {
@@ -55,17 +59,19 @@ class Worker {
             ENetEvent event;
             while (!ended_ && enet_host_service(host_, &event, 0) > 0) Handle(event);
             DropSlowJoiners();
+            DropSilentPeers();
             state_.wake.WaitReadable(host_->socket, kNetServiceWaitMs);
         }
-        enet_host_flush(host_);
+        // A joined game that ended here: what is left of the connection frees its slot at the host at once.
+        for (const Peer& entry : peers_) enet_peer_disconnect_now(entry.peer, 0);
     }
 
   private:
     bool Open() {
         if (start_.role == NetRole::Host) {
             ENetAddress address{ENET_HOST_ANY, start_.port};
-            host_ = enet_host_create(&address, static_cast<size_t>(start_.maxPlayers) - 1 + kSparePeers, kChannels,
-                                     0, 0);
+            host_ = enet_host_create(&address, static_cast<size_t>(start_.maxPlayers) - 1 + kSparePeers,
+                                     kChannels, 0, 0);
         } else {
             host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
         }
@@ -86,7 +92,7 @@ class Worker {
         ENetPeer* peer = enet_host_connect(host_, &address, kChannels, 0);
         if (peer == nullptr) return false;
         enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, kHostId, false, Clock::now()});
+        peers_.push_back(Peer{peer, kHostId, false, Clock::now(), Clock::now()});
         return true;
     }
 
@@ -108,8 +114,8 @@ class Worker {
         }
         for (const NetOutgoing& message : queued) {
             if (start_.role == NetRole::Player) {
-                Send(peers_.empty() ? nullptr : peers_.front().peer, message.bytes.data(), message.bytes.size(),
-                     message.reliable);
+                Send(peers_.empty() ? nullptr : peers_.front().peer, message.bytes.data(),
+                     message.bytes.size(), message.reliable);
             } else {
                 SendToPlayers(message.to, 0, message.bytes.data(), message.bytes.size(), message.reliable);
             }
@@ -126,7 +132,8 @@ class Worker {
         }
     }
 
-    void SendWire(ENetPeer* peer, WireType type, uint32_t sender, uint32_t receiver, std::string_view payload) {
+    void SendWire(ENetPeer* peer, WireType type, uint32_t sender, uint32_t receiver,
+                  std::string_view payload) {
         const std::vector<uint8_t> bytes = EncodeWire(type, sender, receiver, payload);
         Send(peer, bytes.data(), bytes.size(), true);
     }
@@ -141,23 +148,24 @@ class Worker {
 
     void Handle(ENetEvent& event) {
         switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            Connected(event.peer);
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            Received(event.peer, *event.packet);
-            enet_packet_destroy(event.packet);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            Disconnected(event.peer);
-            break;
-        case ENET_EVENT_TYPE_NONE:
-            break;
+            case ENET_EVENT_TYPE_CONNECT:
+                Connected(event.peer);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                Received(event.peer, *event.packet);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                Disconnected(event.peer);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
 
     Peer* Find(ENetPeer* peer) {
-        const auto found = std::find_if(peers_.begin(), peers_.end(), [&](const Peer& p) { return p.peer == peer; });
+        const auto found =
+            std::find_if(peers_.begin(), peers_.end(), [&](const Peer& p) { return p.peer == peer; });
         return found == peers_.end() ? nullptr : &*found;
     }
 
@@ -167,7 +175,7 @@ class Worker {
             return;
         }
         enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, 0, false, Clock::now()});
+        peers_.push_back(Peer{peer, 0, false, Clock::now(), Clock::now()});
     }
 
     void Disconnected(ENetPeer* peer) {
@@ -193,7 +201,7 @@ class Worker {
         if (entry == nullptr || !header) return Reject();
         const bool reliable = (packet.flags & ENET_PACKET_FLAG_RELIABLE) != 0;
         const bool accepted = start_.role == NetRole::Host ? AtHost(*entry, *header, packet, reliable)
-                                                             : AtPlayer(*header, PayloadOf(packet));
+                                                           : AtPlayer(*header, PayloadOf(packet));
         if (!accepted) Reject();
     }
 
@@ -202,7 +210,8 @@ class Worker {
         const std::string_view payload = PayloadOf(packet);
         if (entry.refused) return true;
         if (entry.id == 0) {
-            if (header.type != WireType::JoinRequest || header.sender != 0 || payload.size() > kWireMaxNameBytes) {
+            if (header.type != WireType::JoinRequest || header.sender != 0 ||
+                payload.size() > kWireMaxNameBytes) {
                 return false;
             }
             Join(entry, std::string(payload));
@@ -278,58 +287,61 @@ class Worker {
         const bool known = player != players.end();
         const bool joined = state_.gameRunning;
         switch (header.type) {
-        case WireType::Welcome: {
-            if (joined || header.sender != kHostId || header.receiver < kFirstJoinedId) return false;
-            std::optional<std::vector<WirePlayer>> list = DecodePlayerList(payload, kNetMaxPlayers);
-            const auto has = [&](uint32_t id) {
-                return list && std::any_of(list->begin(), list->end(), [&](const WirePlayer& p) { return p.id == id; });
-            };
-            if (!has(kHostId) || !has(header.receiver)) return false;
-            players = std::move(*list);
-            state_.myId = header.receiver;
-            state_.gameRunning = true;
-            state_.start = NetStart::Accepted;
-            state_.changed.notify_all();
-            return true;
-        }
-        case WireType::Refused:
-            if (joined || header.sender != kHostId) return false;
-            state_.start = NetStart::Failed;
-            state_.changed.notify_all();
-            ended_ = true;
-            return true;
-        case WireType::PlayerJoined:
-            if (!joined || known || header.sender < kFirstJoinedId || payload.size() > kWireMaxNameBytes ||
-                players.size() >= static_cast<size_t>(kNetMaxPlayers)) {
-                return false;
+            case WireType::Welcome: {
+                if (joined || header.sender != kHostId || header.receiver < kFirstJoinedId) return false;
+                std::optional<std::vector<WirePlayer>> list = DecodePlayerList(payload, kNetMaxPlayers);
+                const auto has = [&](uint32_t id) {
+                    return list && std::any_of(list->begin(), list->end(),
+                                               [&](const WirePlayer& p) { return p.id == id; });
+                };
+                if (!has(kHostId) || !has(header.receiver)) return false;
+                players = std::move(*list);
+                state_.myId = header.receiver;
+                state_.gameRunning = true;
+                state_.start = NetStart::Accepted;
+                state_.changed.notify_all();
+                return true;
             }
-            players.push_back(WirePlayer{header.sender, std::string(payload)});
-            QueueIncoming(state_, NetMessage{header.sender, static_cast<uint32_t>(kNetPlayerJoined),
-                                             std::string(payload)});
-            return true;
-        case WireType::PlayerLeft: {
-            if (!joined || !known || header.sender == kHostId || header.sender == state_.myId) return false;
-            NetMessage left{header.sender, static_cast<uint32_t>(kNetPlayerLeft), player->name};
-            players.erase(player);
-            QueueIncoming(state_, std::move(left));
-            return true;
-        }
-        case WireType::GameMessage: {
-            if (!joined || !known || header.sender == state_.myId ||
-                (header.receiver != 0 && header.receiver != state_.myId)) {
-                return false;
+            case WireType::Refused:
+                if (joined || header.sender != kHostId) return false;
+                state_.start = NetStart::Failed;
+                state_.changed.notify_all();
+                ended_ = true;
+                return true;
+            case WireType::PlayerJoined:
+                if (!joined || known || header.sender < kFirstJoinedId ||
+                    payload.size() > kWireMaxNameBytes ||
+                    players.size() >= static_cast<size_t>(kNetMaxPlayers)) {
+                    return false;
+                }
+                players.push_back(WirePlayer{header.sender, std::string(payload)});
+                QueueIncoming(state_, NetMessage{header.sender, static_cast<uint32_t>(kNetPlayerJoined),
+                                                 std::string(payload)});
+                return true;
+            case WireType::PlayerLeft: {
+                if (!joined || !known || header.sender == kHostId || header.sender == state_.myId)
+                    return false;
+                NetMessage left{header.sender, static_cast<uint32_t>(kNetPlayerLeft), player->name};
+                players.erase(player);
+                QueueIncoming(state_, std::move(left));
+                return true;
             }
-            const std::optional<WireGameMessage> message = DecodeGameMessage(payload);
-            if (!message) return false;
-            QueueIncoming(state_, NetMessage{header.sender, message->kind, std::string(message->text)});
-            return true;
-        }
-        case WireType::Closing:
-            if (header.sender != kHostId) return false;
-            EndJoinedGameLocked();
-            return true;
-        case WireType::JoinRequest:
-            return false;
+            case WireType::GameMessage: {
+                if (!joined || !known || header.sender == state_.myId ||
+                    (header.receiver != 0 && header.receiver != state_.myId)) {
+                    return false;
+                }
+                const std::optional<WireGameMessage> message = DecodeGameMessage(payload);
+                if (!message) return false;
+                QueueIncoming(state_, NetMessage{header.sender, message->kind, std::string(message->text)});
+                return true;
+            }
+            case WireType::Closing:
+                if (header.sender != kHostId) return false;
+                EndJoinedGameLocked();
+                return true;
+            case WireType::JoinRequest:
+                return false;
         }
         return false;
     }
@@ -364,11 +376,32 @@ class Worker {
         const Clock::time_point limit = Clock::now() - std::chrono::milliseconds(kNetJoinWaitMs);
         for (auto entry = peers_.begin(); entry != peers_.end();) {
             if (entry->id == 0 && entry->connected < limit) {
-                enet_peer_reset(entry->peer);
+                enet_peer_disconnect_now(entry->peer, 0);
                 entry = peers_.erase(entry);
             } else {
                 ++entry;
             }
+        }
+    }
+
+    // ENet's own timeout waits for a retransmission that, doubling each time, may come long after the limit;
+    // every live peer is heard from at least every ping interval, so silence alone is the sure sign.
+    void DropSilentPeers() {
+        const Clock::time_point now = Clock::now();
+        std::vector<ENetPeer*> silent;
+        for (Peer& entry : peers_) {
+            if (entry.peer->lastReceiveTime != entry.lastReceiveTime) {
+                entry.lastReceiveTime = entry.peer->lastReceiveTime;
+                entry.heard = now;
+            }
+            if (entry.peer->state == ENET_PEER_STATE_CONNECTED &&
+                now - entry.heard > std::chrono::milliseconds(kNetPeerTimeoutMs)) {
+                silent.push_back(entry.peer);
+            }
+        }
+        for (ENetPeer* peer : silent) {
+            Disconnected(peer);
+            enet_peer_disconnect_now(peer, 0);
         }
     }
 
@@ -381,7 +414,9 @@ class Worker {
         ENetEvent event;
         size_t connected = peers_.size();
         while (connected > 0 && Clock::now() < end) {
-            if (enet_host_service(host_, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT) --connected;
+            if (enet_host_service(host_, &event, 1) <= 0) continue;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) --connected;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         }
         peers_.clear();
     }

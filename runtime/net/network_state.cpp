@@ -106,7 +106,8 @@ void QueueIncoming(NetworkState& state, NetMessage message) {
     const size_t bytes = MessageBytes(message);
     const size_t reserve = IsSystemKind(message.kind) ? kNetSystemMessageReserve : 0;
     const bool full = state.incoming.size() >= kNetIncomingCapMessages + reserve ||
-                      state.incomingBytes + bytes > kNetIncomingCapBytes + reserve * sizeof(NetMessage);
+                      state.incomingBytes + bytes >
+                          kNetIncomingCapBytes + reserve * (sizeof(NetMessage) + kWireMaxNameBytes);
     if (full) {
         ++state.overflowCount;
         return;

@@ -56,7 +56,8 @@ constexpr size_t kNetOutgoingCapBytes = 64u << 20;
 constexpr int kNetServiceWaitMs = 5;
 // How often the stopping thread looks at the worker's running flag.
 constexpr int kNetStopPollMs = 50;
-// A peer silent this long is gone; under the 5 seconds a game is promised.
+// A peer not heard from this long is gone (ENet pings every half second), well under the 5 seconds a game
+// is promised.
 constexpr uint32_t kNetPeerTimeoutMs = 4000;
 // How long a stopping worker waits for its peers to take the disconnect before it drops them.
 constexpr int kNetDisconnectLingerMs = 40;

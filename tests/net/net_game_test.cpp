@@ -115,6 +115,13 @@ TEST_F(NetGameTest, PlayersJoinSeeOneListAndHearOfEachOther) {
     EXPECT_EQ(first.sender, 2);
     EXPECT_EQ(first.text, "alice");
     EXPECT_EQ(second.sender, 3);
+
+    // Players that say nothing for longer than the timeout are still there: ENet keeps them heard.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kNetPeerTimeoutMs + 1000));
+    for (Program* program : {&host, &alice, &bob}) {
+        EXPECT_EQ(PlayerList(*program), expected);
+        EXPECT_EQ(Next(*program, 0).kind, -1);
+    }
 }
 
 TEST_F(NetGameTest, ReliableMessagesArriveInOrderThroughTheHostWithTheTrueSender) {
@@ -155,6 +162,19 @@ TEST_F(NetGameTest, ReliableMessagesArriveInOrderThroughTheHostWithTheTrueSender
     const Received zero = Next(alice);
     EXPECT_EQ(zero.sender, 1);
     EXPECT_EQ(zero.text, withZero.substr(0, 1) + std::string(1, '\0') + "z");
+
+    // Unreliable messages, relayed too, may be lost but every one that comes is whole.
+    alice.Use();
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(SendNetMessage(3, i, std::string(i * 7, 'u').c_str(), 0), 1);
+    ASSERT_EQ(SendNetMessage(3, 1000, "end", 1), 1);
+    int unreliable = 0;
+    for (Received message = Next(bob); message.kind != 1000; message = Next(bob)) {
+        ASSERT_GE(message.kind, 0) << "the reliable end marker never came";
+        EXPECT_EQ(message.sender, 2);
+        EXPECT_EQ(message.text, std::string(static_cast<size_t>(message.kind) * 7, 'u'));
+        ++unreliable;
+    }
+    EXPECT_LE(unreliable, 200);
 }
 
 TEST_F(NetGameTest, FullGameRefusesAtOnceAndClosedPortGivesUpInTime) {
@@ -254,7 +274,7 @@ TEST_F(NetGameTest, BadArgumentsAreRefusedWithError7AndOneGameAtATime) {
 }
 
 // A player that speaks as another is not believed: the host drops the message and counts it.
-TEST_F(NetGameTest, HostDropsForgedSenders) {
+TEST_F(NetGameTest, HostDropsForgedSendersAndTellsOfASilentPlayerInTime) {
     Program host;
     const int port = Host(host, 3, "host");
 
@@ -273,7 +293,8 @@ TEST_F(NetGameTest, HostDropsForgedSenders) {
         ENetEvent event;
         while (MsSince(start) < ms) {
             if (enet_host_service(raw, &event, 5) > 0) {
-                if (event.type == ENET_EVENT_TYPE_CONNECT) send(EncodeWire(WireType::JoinRequest, 0, 0, "raw"));
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    send(EncodeWire(WireType::JoinRequest, 0, 0, "raw"));
                 if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
             }
         }
@@ -294,7 +315,44 @@ TEST_F(NetGameTest, HostDropsForgedSenders) {
     EXPECT_EQ(message.kind, 6);
     EXPECT_EQ(message.sender, 2);
     EXPECT_EQ(NetDroppedMessageCount(host.State()) - before, 3u);
+
+    // Gone without a word, as a killed program is: the host tells of it within the promised time.
     enet_host_destroy(raw);
+    const Clock::time_point start = Clock::now();
+    const Received left = Next(host, 6000);
+    EXPECT_EQ(left.kind, kNetPlayerLeft);
+    EXPECT_EQ(left.sender, 2);
+    EXPECT_LT(MsSince(start), 5000);
+}
+
+// A game that never reads must not grow without bound, nor can the worker be handed more than it sends.
+TEST(NetQueues, FullQueuesDropAndCountButKeepTheGameInformed) {
+    NetworkState* state = CreateNetworkState();
+    const auto fill = [&](size_t count, size_t bytes, uint32_t kind) {
+        const std::lock_guard<std::mutex> guard(state->lock);
+        for (size_t i = 0; i < count; ++i)
+            QueueIncoming(*state, NetMessage{2, kind, std::string(bytes, 'x')});
+    };
+    fill(kNetIncomingCapMessages + 3, 1, 1);
+    EXPECT_EQ(state->incoming.size(), kNetIncomingCapMessages);
+    EXPECT_EQ(NetOverflowMessageCount(*state), 3u);
+    // Joins, leaves and the end still get in.
+    fill(1, 0, static_cast<uint32_t>(kNetPlayerLeft));
+    EXPECT_EQ(state->incoming.back().kind, static_cast<uint32_t>(kNetPlayerLeft));
+
+    NetMessage taken;
+    while (TakeIncoming(*state, taken)) {
+    }
+    EXPECT_EQ(state->incomingBytes, 0u) << "the count of queued bytes follows what is taken";
+    // Largest messages: the byte cap ends the queue long before the message count does.
+    fill(kNetIncomingCapBytes / kNetMaxMessageBytes + 1, kNetMaxMessageBytes, 1);
+    EXPECT_LT(state->incoming.size(), kNetIncomingCapBytes / kNetMaxMessageBytes);
+    EXPECT_LE(state->incomingBytes, kNetIncomingCapBytes);
+
+    size_t handed = 0;
+    while (QueueOutgoing(*state, NetOutgoing{0, true, std::vector<uint8_t>(17)})) ++handed;
+    EXPECT_EQ(handed, kNetOutgoingCapMessages);
+    ReleaseNetworkState(state);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ std::vector<WirePlayer> ManyPlayers(uint32_t count) {
 }
 
 TEST(NetWire, HeaderIsTagTypeAndThreeLittleEndianWords) {
-    const std::vector<uint8_t> bytes = EncodeWire(WireType::PlayerLeft, 0x01020304, 7, std::string("ab\0c", 4));
+    const std::vector<uint8_t> bytes =
+        EncodeWire(WireType::PlayerLeft, 0x01020304, 7, std::string("ab\0c", 4));
     const std::string expected("KRVN\x05\x04\x03\x02\x01\x07\0\0\0\x04\0\0\0ab\0c", 21);
     EXPECT_EQ(Text(bytes), expected);
 
@@ -44,14 +45,16 @@ TEST(NetWire, DecodingAcceptsOnlyWhatChecksOut) {
     lengthLong[13] = 5;
     std::string lengthHuge = good;
     lengthHuge[16] = '\x80';
-    const std::string oversized = Text(EncodeWire(WireType::GameMessage, 2, 0, std::string(kWireMaxPayloadBytes + 1, 'x')));
+    const std::string oversized =
+        Text(EncodeWire(WireType::GameMessage, 2, 0, std::string(kWireMaxPayloadBytes + 1, 'x')));
     const struct {
         const char* name;
         std::string datagram;
         bool accepted;
     } cases[] = {
         {"good", good, true},
-        {"largest payload", Text(EncodeWire(WireType::GameMessage, 2, 0, std::string(kWireMaxPayloadBytes, 'x'))), true},
+        {"largest payload",
+         Text(EncodeWire(WireType::GameMessage, 2, 0, std::string(kWireMaxPayloadBytes, 'x'))), true},
         {"empty", "", false},
         {"header cut short", good.substr(0, 16), false},
         {"payload cut short", good.substr(0, good.size() - 1), false},
