@@ -5,6 +5,18 @@
 // host does the same. Channel 0 carries what is reliable, channel 1 what is not.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "net/network_state.h"
 
 void RunNetWorker(NetworkState& state, NetGameStart start);
+
+// The game's thread, never waiting: when the worker is not inside ENet, a game message goes straight into
+// ENet (after any the game queued before it) and true is given; false when the worker is busy or not
+// running, and the caller queues the message instead.
+bool TrySendNetDirect(NetworkState& state, uint32_t sender, uint32_t to, uint32_t kind, std::string_view text,
+                      bool reliable);
+// The game's thread, never waiting: when the worker is not inside ENet, takes what has arrived into the
+// incoming queue (a bounded share; the worker takes the rest) and gives true.
+bool TryServiceNetOnce(NetworkState& state);

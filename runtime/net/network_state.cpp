@@ -135,7 +135,7 @@ bool QueueOutgoing(NetworkState& state, NetOutgoing message) {
         state.outgoingBytes += message.bytes.size();
         state.outgoing.push_back(std::move(message));
     }
-    state.wake.Wake();
+    if (!state.flushWanted.exchange(true)) state.wake.Wake();
     return true;
 }
 

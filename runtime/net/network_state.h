@@ -1,9 +1,13 @@
 // The network state that start-up creates and shutdown releases: the running game's player list, the
-// queues between the game and the network worker, and the worker itself. The worker is the only thread
-// that talks to ENet; the game's thread only takes from and adds to the queues, under the lock, and never
-// waits on the network (JoinGame's bounded wait and HostGame's wait for the worker's answer aside).
+// queues between the game and the network worker, and the worker itself. The worker services ENet and
+// moves what arrives into the queue the game reads. ENet is not thread-safe, so every call into it is made
+// under `enetLock`; the worker holds it only while inside ENet, never while asleep on its socket. The game's
+// thread only ever tries that lock: when it gets it, a send goes straight out and an empty queue is filled
+// from ENet at once; when not, it uses the queues. So it never waits on the network (JoinGame's bounded
+// wait and HostGame's wait for the worker's answer aside).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +58,12 @@ constexpr size_t kNetOutgoingCapBytes = 64u << 20;
 // How long the worker sleeps on its socket at most, so that it sees requests and the stop flag quickly
 // even when a wake is lost.
 constexpr int kNetServiceWaitMs = 5;
+// While the game's thread looks at ENet itself at least this often (a game polling its messages in a
+// tight loop), arrivals are taken and sends flushed there; the worker then stops watching the socket and
+// comes by after a nap of kNetNapMs instead, to flush what the game left and keep the peers' health,
+// rather than being woken for every datagram and competing with the game for the processor.
+constexpr int kNetGameLooksOftenMs = 2;
+constexpr int kNetNapMs = 1;
 // How often the stopping thread looks at the worker's running flag.
 constexpr int kNetStopPollMs = 50;
 // A peer not heard from this long is gone (ENet pings every half second), well under the 5 seconds a game
@@ -63,6 +73,8 @@ constexpr uint32_t kNetPeerTimeoutMs = 4000;
 constexpr int kNetDisconnectLingerMs = 40;
 // The wait for the worker to open the host's port.
 constexpr int kNetHostStartWaitMs = 2000;
+
+class NetWorker;
 
 struct NetworkState {
     // Everything from here to `worker` is shared with the worker: only under `lock`.
@@ -85,8 +97,18 @@ struct NetworkState {
     // Arrived messages dropped because the game left its queue full.
     uint64_t overflowCount = 0;
 
+    // Held by whoever is inside ENet; taken before `lock` when both are held. The game's thread only
+    // tries it (TrySendNetDirect, TryServiceNetOnce).
+    std::mutex enetLock;
+    // The worker while its ENet host is open; under `enetLock`.
+    NetWorker* enetWorker = nullptr;
+
     // Safe from any thread.
     platform::SocketWake wake;
+    // Set, with a wake, when the game's thread left something for the worker (messages in ENet to flush,
+    // or in the outgoing queue), so that the worker is woken once for a burst of messages, not for each.
+    // The worker clears it when it starts a turn.
+    std::atomic<bool> flushWanted{false};
     // The game's thread only.
     std::thread worker;
 };
