@@ -72,7 +72,7 @@ class NetWorker {
             {
                 const std::lock_guard<std::mutex> enet(state_.enetLock);
                 if (ServiceRound()) return;
-                nap = napping_ = GameLooksOften();
+                nap = napping_;
             }
             // Asleep without the lock, so that the game's thread can use ENet meanwhile.
             if (nap) {
@@ -88,6 +88,7 @@ class NetWorker {
     // burst (ENet then packs many messages into one datagram), unless the game's next look at its queue
     // flushes it first.
     void SendGameMessage(uint32_t sender, uint32_t to, uint32_t kind, std::string_view text, bool reliable) {
+        gameSent_ = true;
         SendQueued();
         ENetPacket* packet = enet_packet_create(nullptr, GameMessageBytes(text.size()), PacketFlags(reliable));
         if (packet == nullptr) return;
@@ -103,7 +104,7 @@ class NetWorker {
     // The game's thread: what ENet has arrived, without waiting. Sending outgoing datagrams is part of it.
     void ServiceForGame() {
         if (ended_) return;
-        gameLooked_ = Clock::now();
+        gameReceived_ = true;
         if (!ServiceEvents(kGameServiceEvents)) WantFlush();
     }
 
@@ -114,19 +115,26 @@ class NetWorker {
         if (!napping_ && !state_.flushWanted.exchange(true)) state_.wake.Wake();
     }
 
-    bool GameLooksOften() const {
-        return Clock::now() - gameLooked_ < std::chrono::milliseconds(kNetGameLooksOftenMs);
-    }
-
-    // One turn of the worker: sends, events, the peers' health. True when the worker is done.
+    // One turn of the worker: sends, events, the peers' health. True when the worker is done; otherwise
+    // `napping_` tells how it waits for the next.
     bool ServiceRound() {
         // Cleared before the service below, which sends whatever the game left in ENet by now.
         state_.flushWanted.store(false);
+        // A game that used ENet since the last turn is likely to go on; the worker then keeps out of its way.
+        const bool gameTakes = gameReceived_;
+        napping_ = gameTakes || gameSent_;
+        gameReceived_ = gameSent_ = false;
         if (SendQueued()) {
             Disconnect();
             return true;
         }
-        ServiceEvents(SIZE_MAX);
+        if (gameTakes) {
+            // The game's thread takes what arrives itself: messages are then made and freed on one
+            // thread, which the allocator serves far faster. Sending is all that is left here.
+            enet_host_flush(host_);
+        } else {
+            ServiceEvents(SIZE_MAX);
+        }
         if (!ended_) {
             DropSlowJoiners();
             DropSilentPeers();
@@ -529,9 +537,10 @@ class NetWorker {
     std::vector<Peer> peers_;
     uint32_t nextId_ = kFirstJoinedId;
     bool ended_ = false;
-    // When the game's thread last looked at ENet, and whether the worker naps rather than watching the
-    // socket because of it.
-    Clock::time_point gameLooked_;
+    // Whether the game's thread sent into ENet and took from it since the worker's last turn, and whether
+    // the worker naps rather than watching the socket because of it.
+    bool gameSent_ = false;
+    bool gameReceived_ = false;
     bool napping_ = false;
 };
 

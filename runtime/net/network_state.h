@@ -48,7 +48,8 @@ struct NetGameStart {
 
 // A game that never reads its messages must not grow without bound. Beyond these, game messages that
 // arrive are dropped (and counted); joins, leaves and the end of the game have a reserve of their own
-// beyond the game's share, as the player list cannot be understood without them.
+// beyond the game's share, as the player list cannot be understood without them. (A game that reads holds
+// at most one more queue's worth that it took in one go and has not read yet.)
 constexpr size_t kNetIncomingCapMessages = 16384;
 constexpr size_t kNetIncomingCapBytes = 64u << 20;
 constexpr size_t kNetSystemMessageReserve = 4096;
@@ -58,11 +59,10 @@ constexpr size_t kNetOutgoingCapBytes = 64u << 20;
 // How long the worker sleeps on its socket at most, so that it sees requests and the stop flag quickly
 // even when a wake is lost.
 constexpr int kNetServiceWaitMs = 5;
-// While the game's thread looks at ENet itself at least this often (a game polling its messages in a
-// tight loop), arrivals are taken and sends flushed there; the worker then stops watching the socket and
-// comes by after a nap of kNetNapMs instead, to flush what the game left and keep the peers' health,
-// rather than being woken for every datagram and competing with the game for the processor.
-constexpr int kNetGameLooksOftenMs = 2;
+// While the game's thread uses ENet itself between the worker's turns (a game polling its messages in a
+// tight loop, or sending many), arrivals are taken and sends flushed there; the worker then stops watching
+// the socket and comes by after a nap of this long instead, to flush what the game left and keep the
+// peers' health, rather than being woken for every datagram and competing with the game for the processor.
 constexpr int kNetNapMs = 1;
 // How often the stopping thread looks at the worker's running flag.
 constexpr int kNetStopPollMs = 50;
@@ -103,6 +103,10 @@ struct NetworkState {
     // The worker while its ENet host is open; under `enetLock`.
     NetWorker* enetWorker = nullptr;
 
+    // The game's thread only: arrived messages taken from `incoming` all at once, oldest first, so that
+    // the lock is taken once for many messages rather than for each.
+    std::deque<NetMessage> taken;
+
     // Safe from any thread.
     platform::SocketWake wake;
     // Set, with a wake, when the game's thread left something for the worker (messages in ENet to flush,
@@ -130,7 +134,8 @@ void StopNetGame(NetworkState& state);
 
 // Adds an arrived message to the queue, or drops and counts it when the queue is full. Under the lock.
 void QueueIncoming(NetworkState& state, NetMessage message);
-// Takes the oldest arrived message; false when there is none. Takes the lock.
+// Takes the oldest arrived message; false when there is none. Takes the lock when the messages taken at
+// once before are used up. The game's thread only.
 bool TakeIncoming(NetworkState& state, NetMessage& message);
 // Hands a datagram to the worker; false when its queue is full. Takes the lock.
 bool QueueOutgoing(NetworkState& state, NetOutgoing message);

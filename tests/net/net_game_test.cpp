@@ -187,8 +187,8 @@ TEST_F(NetGameTest, GameNeverWaitsOnTheWorkerAndQueuedMessagesStayAhead) {
     const int port = Host(host, 2, "host");
     ASSERT_EQ(Join(alice, port, "alice"), 1);
     EXPECT_EQ(Next(host).kind, kNetPlayerJoined);
-    // Long enough without a look for the host's worker to sleep on its socket rather than nap.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4 * kNetGameLooksOftenMs));
+    // A few of the worker's turns without the game using ENet: it sleeps on its socket rather than naps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * kNetNapMs));
 
     // Another thread holds ENet, as the worker does while it services it, until the game is done with it
     // (or for a bounded while, should the game wait on it after all).
