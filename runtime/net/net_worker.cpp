@@ -43,8 +43,8 @@ std::string_view PayloadOf(const ENetPacket& packet) {
 
 }  // namespace
 
-// Everything but Run and the constructor is called with the state's ENet lock held, by the worker's thread
-// or, through the functions at the end of this file, by the game's.
+// Once the host is open and published in the state, everything but Run is called with the state's ENet
+// lock held, by the worker's thread or, through the functions at the end of this file, by the game's.
 class NetWorker {
   public:
     NetWorker(NetworkState& state, NetGameStart start) : state_(state), start_(std::move(start)) {}
@@ -83,10 +83,11 @@ class NetWorker {
         }
     }
 
-    // The game's thread: a game message straight into ENet. What the game queued while the worker held the
-    // lock goes first, so that its messages keep their order. The worker is woken to flush it, once for a
-    // burst (ENet then packs many messages into one datagram), unless the game's next look at its queue
-    // flushes it first.
+    // The game's thread: a game message straight into ENet, one packet made from header and text. What the
+    // game queued while the worker held the lock goes first, so that its messages keep their order. It is
+    // not flushed here, so that ENet packs a burst into few datagrams: it leaves at the game's next look
+    // at its queue or the worker's next turn, which comes within a nap, or at once for a worker asleep on
+    // the socket, woken once for the burst.
     void SendGameMessage(uint32_t sender, uint32_t to, uint32_t kind, std::string_view text, bool reliable) {
         gameSent_ = true;
         SendQueued();
