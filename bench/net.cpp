@@ -9,8 +9,10 @@
 //                        many it took (all of them, or the run fails); against the same through bare ENet.
 //                        The median over the rounds
 // Both sides send what the runtime puts on the wire: its 17-byte header, the 4-byte kind, a 64-byte text.
-// The runtime's main threads poll the queue as a game's frame loop would, only without a frame between
-// polls; the bare sides wait in enet_host_service, which wakes when a packet arrives.
+// Both sides wait alike: the runtime's main threads poll the queue as a game's frame loop would, only
+// without a frame between polls, and the bare sides poll enet_host_service without a timeout the same way,
+// yielding the processor between looks. Each player rests (sleeps between looks, or waits in ENet) while
+// the other side is measured, so that it takes no processor from it.
 //   bench-net
 //   bench-net --runtime-player PORT | --bare-player PORT    the child's side (started by the bench)
 //   KORVANE_BENCH_QUICK=1                                    a brief run for CI
@@ -40,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kTextBytes = 64;
 // Kinds of the bench's own messages: a text to send back, one of a counted stream, the stream's end
-// (answered with the count), and the runtime's player told to rest.
+// (answered with the count), and a player told to rest while the other side is measured.
 constexpr uint32_t kEcho = 1;
 constexpr uint32_t kCounted = 2;
 constexpr uint32_t kCountEnd = 3;
@@ -75,7 +77,7 @@ std::string BenchText() {
 }
 
 // The runtime's sides look at the queue over and over, yielding the processor between looks. The player
-// told to rest (while the bare sides are measured) sleeps between looks instead, so that it does not take
+// told to rest (while bare ENet is measured) sleeps between looks instead, so that it does not take
 // their processor; the untimed trip that starts each runtime batch wakes it.
 class Poller {
   public:
@@ -261,11 +263,22 @@ void SendBare(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
     enet_peer_send(peer, kBenchChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
+// The next event, looked for as the runtime's sides look for messages: a look without waiting, then the
+// processor yielded, over and over; a resting side waits in ENet instead. False when none came in time.
+bool NextBareEvent(ENetHost* host, ENetEvent& event, bool resting = false) {
+    const Clock::time_point end = Clock::now() + kPatience;
+    while (Clock::now() < end) {
+        if (enet_host_service(host, &event, resting ? 100 : 0) > 0) return true;
+        if (!resting) std::this_thread::yield();
+    }
+    return false;
+}
+
 // Waits for an event of `type` (a packet of `kind` for a receipt, which the caller then destroys).
 bool AwaitBare(ENetHost* host, ENetEventType type, uint32_t kind, ENetEvent& event) {
     const Clock::time_point end = Clock::now() + kPatience;
     while (Clock::now() < end) {
-        if (enet_host_service(host, &event, 100) <= 0) continue;
+        if (!NextBareEvent(host, event)) return false;
         if (event.type == type && (type != ENET_EVENT_TYPE_RECEIVE || KindOf(*event.packet) == kind)) return true;
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) return false;
@@ -316,7 +329,7 @@ class BareHost {
             if (!Trip(bytes)) return false;
             us.push_back(Seconds(Clock::now() - start) * 1e6);
         }
-        return true;
+        return Rest();
     }
 
     double MessagesPerSecond(int count) {
@@ -338,7 +351,13 @@ class BareHost {
             std::fprintf(stderr, "bench-net: the bare player took %s of %d messages\n", taken.c_str(), count);
             return 0;
         }
-        return count / seconds;
+        return Rest() ? count / seconds : 0;
+    }
+
+    bool Rest() {
+        SendBare(peer_, BarePacket(kRest, ""));
+        enet_host_flush(host_);
+        return true;
     }
 
     bool Close() {
@@ -369,14 +388,13 @@ int BarePlayer(uint16_t port) {
     ConfigureBarePeer(peer);
     int counted = 0;
     bool ended = false;
-    Clock::time_point last = Clock::now();
-    while (!ended && Clock::now() - last < kPatience) {
-        ENetEvent event;
-        if (enet_host_service(host, &event, 100) <= 0) continue;
-        last = Clock::now();
+    bool resting = false;
+    ENetEvent event;
+    while (!ended && NextBareEvent(host, event, resting)) {
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) ended = true;
         if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
         const uint32_t kind = KindOf(*event.packet);
+        resting = kind == kRest;
         if (kind == kEcho) {
             SendBare(peer, std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength));
             enet_host_flush(host);

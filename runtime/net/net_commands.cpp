@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/error_state.h"
+#include "net/net_worker.h"
 #include "net/network_state.h"
 
 namespace {
@@ -136,16 +138,27 @@ RtNumber SendNetMessage(RtNumber toPlayer, RtNumber kind, const RtString& text, 
             return 0;
         }
     }
+    const auto receiver = static_cast<uint32_t>(to);
+    const auto kindValue = static_cast<uint32_t>(kindNumber);
+    const std::string_view bytes(text.CStr(), text.Length());
+    if (TrySendNetDirect(state, me, receiver, kindValue, bytes, reliable != 0)) return 1;
+    // The worker is inside ENet just now: it sends the message on its next turn.
     NetOutgoing message;
-    message.to = static_cast<uint32_t>(to);
+    message.to = receiver;
     message.reliable = reliable != 0;
-    message.bytes =
-        EncodeGameMessage(me, message.to, static_cast<uint32_t>(kindNumber), {text.CStr(), text.Length()});
+    message.bytes = EncodeGameMessage(me, receiver, kindValue, bytes);
     return QueueOutgoing(state, std::move(message)) ? 1 : 0;
 }
 
 RtNumber ReceiveNetMessage() {
-    if (networkState != nullptr && TakeIncoming(*networkState, currentMessage)) return 1;
+    if (networkState != nullptr) {
+        NetworkState& state = *networkState;
+        // An empty queue is filled from ENet at once when the worker is asleep, instead of on its next turn.
+        if (TakeIncoming(state, currentMessage) ||
+            (TryServiceNetOnce(state) && TakeIncoming(state, currentMessage))) {
+            return 1;
+        }
+    }
     currentMessage = NetMessage{};
     return 0;
 }

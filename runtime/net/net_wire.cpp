@@ -41,13 +41,17 @@ class PayloadReader {
     std::string_view bytes_;
 };
 
+void WriteHeader(uint8_t* out, WireType type, uint32_t sender, uint32_t receiver, size_t payloadBytes) {
+    std::copy(std::begin(kTag), std::end(kTag), out);
+    out[4] = static_cast<uint8_t>(type);
+    PutU32(out + 5, sender);
+    PutU32(out + 9, receiver);
+    PutU32(out + 13, static_cast<uint32_t>(payloadBytes));
+}
+
 std::vector<uint8_t> HeaderFor(WireType type, uint32_t sender, uint32_t receiver, size_t payloadBytes) {
     std::vector<uint8_t> bytes(kWireHeaderBytes + payloadBytes);
-    std::copy(std::begin(kTag), std::end(kTag), bytes.begin());
-    bytes[4] = static_cast<uint8_t>(type);
-    PutU32(&bytes[5], sender);
-    PutU32(&bytes[9], receiver);
-    PutU32(&bytes[13], static_cast<uint32_t>(payloadBytes));
+    WriteHeader(bytes.data(), type, sender, receiver, payloadBytes);
     return bytes;
 }
 
@@ -61,11 +65,17 @@ std::vector<uint8_t> EncodeWire(WireType type, uint32_t sender, uint32_t receive
 
 std::vector<uint8_t> EncodeGameMessage(uint32_t sender, uint32_t receiver, uint32_t kind,
                                        std::string_view text) {
-    std::vector<uint8_t> bytes =
-        HeaderFor(WireType::GameMessage, sender, receiver, kWireKindBytes + text.size());
-    PutU32(&bytes[kWireHeaderBytes], kind);
-    std::copy(text.begin(), text.end(), bytes.begin() + kWireHeaderBytes + kWireKindBytes);
+    std::vector<uint8_t> bytes(GameMessageBytes(text.size()));
+    WriteGameMessage(bytes.data(), sender, receiver, kind, text);
     return bytes;
+}
+
+size_t GameMessageBytes(size_t textBytes) { return kWireHeaderBytes + kWireKindBytes + textBytes; }
+
+void WriteGameMessage(uint8_t* out, uint32_t sender, uint32_t receiver, uint32_t kind, std::string_view text) {
+    WriteHeader(out, WireType::GameMessage, sender, receiver, kWireKindBytes + text.size());
+    PutU32(out + kWireHeaderBytes, kind);
+    std::copy(text.begin(), text.end(), out + kWireHeaderBytes + kWireKindBytes);
 }
 
 std::string EncodePlayerList(const std::vector<WirePlayer>& players) {

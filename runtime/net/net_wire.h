@@ -50,6 +50,10 @@ std::vector<uint8_t> EncodeWire(WireType type, uint32_t sender, uint32_t receive
 // A game message: the kind, then the text.
 std::vector<uint8_t> EncodeGameMessage(uint32_t sender, uint32_t receiver, uint32_t kind,
                                        std::string_view text);
+// The same written into `out`, which holds GameMessageBytes(text.size()) bytes: a sender writes straight
+// into the datagram it sends, with no copy in between.
+size_t GameMessageBytes(size_t textBytes);
+void WriteGameMessage(uint8_t* out, uint32_t sender, uint32_t receiver, uint32_t kind, std::string_view text);
 // A player list: the count, then per player its id, the name's length and the name.
 std::string EncodePlayerList(const std::vector<WirePlayer>& players);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "net/net_commands.h"
@@ -18,6 +20,9 @@ constexpr size_t kChannels = 2;
 constexpr size_t kSparePeers = 4;
 constexpr uint32_t kHostId = 1;
 constexpr uint32_t kFirstJoinedId = 2;
+// The game's thread takes at most this many events in one look, so that a flood does not hold its frame;
+// the worker takes the rest.
+constexpr size_t kGameServiceEvents = 64;
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,37 +41,122 @@ std::string_view PayloadOf(const ENetPacket& packet) {
             packet.dataLength - kWireHeaderBytes};
 }
 
-class Worker {
+}  // namespace
+
+// Once the host is open and published in the state, everything but Run is called with the state's ENet
+// lock held, by the worker's thread or, through the functions at the end of this file, by the game's.
+class NetWorker {
   public:
-    Worker(NetworkState& state, NetGameStart start) : state_(state), start_(std::move(start)) {}
-    ~Worker() {
+    NetWorker(NetworkState& state, NetGameStart start) : state_(state), start_(std::move(start)) {}
+    ~NetWorker() {
+        const std::lock_guard<std::mutex> enet(state_.enetLock);
+        if (state_.enetWorker == this) state_.enetWorker = nullptr;
         if (host_ != nullptr) enet_host_destroy(host_);
     }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
+    NetWorker(const NetWorker&) = delete;
+    NetWorker& operator=(const NetWorker&) = delete;
 
     void Run() {
         if (!Open()) {
             Answer(NetStart::Failed);
             return;
         }
-        if (start_.role == NetRole::Host) Answer(NetStart::Accepted);
-        while (!ended_) {
-            if (SendQueued()) {
-                Disconnect();
-                return;
-            }
-            ENetEvent event;
-            while (!ended_ && enet_host_service(host_, &event, 0) > 0) Handle(event);
-            DropSlowJoiners();
-            DropSilentPeers();
-            state_.wake.WaitReadable(host_->socket, kNetServiceWaitMs);
+        const ENetSocket socket = host_->socket;
+        {
+            const std::lock_guard<std::mutex> enet(state_.enetLock);
+            state_.enetWorker = this;
         }
-        // A joined game that ended here: what is left of the connection frees its slot at the host at once.
-        for (const Peer& entry : peers_) enet_peer_disconnect_now(entry.peer, 0);
+        if (start_.role == NetRole::Host) Answer(NetStart::Accepted);
+        for (;;) {
+            bool nap = false;
+            {
+                const std::lock_guard<std::mutex> enet(state_.enetLock);
+                if (ServiceRound()) return;
+                nap = napping_;
+            }
+            // Asleep without the lock, so that the game's thread can use ENet meanwhile.
+            if (nap) {
+                state_.wake.Wait(kNetNapMs);
+            } else {
+                state_.wake.WaitReadable(socket, kNetServiceWaitMs);
+            }
+        }
+    }
+
+    // The game's thread: a game message straight into ENet, one packet made from header and text. What the
+    // game queued while the worker held the lock goes first, so that its messages keep their order. It is
+    // not flushed here, so that ENet packs a burst into few datagrams: it leaves at the game's next look
+    // at its queue or the worker's next turn, which comes within a nap, or at once for a worker asleep on
+    // the socket, woken once for the burst.
+    void SendGameMessage(uint32_t sender, uint32_t to, uint32_t kind, std::string_view text, bool reliable) {
+        gameSent_ = true;
+        SendQueued();
+        ENetPacket* packet = enet_packet_create(nullptr, GameMessageBytes(text.size()), PacketFlags(reliable));
+        if (packet == nullptr) return;
+        WriteGameMessage(packet->data, sender, to, kind, text);
+        if (start_.role == NetRole::Player) {
+            SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, reliable);
+        } else {
+            SendToPlayers(to, 0, packet, reliable);
+        }
+        WantFlush();
+    }
+
+    // The game's thread: what ENet has arrived, without waiting. Sending outgoing datagrams is part of it.
+    void ServiceForGame() {
+        if (ended_) return;
+        gameReceived_ = true;
+        if (!ServiceEvents(kGameServiceEvents)) WantFlush();
     }
 
   private:
+    // Something of the game's waits in ENet: a napping worker comes by soon anyway; one asleep on the
+    // socket is woken, once for a burst.
+    void WantFlush() {
+        if (!napping_ && !state_.flushWanted.exchange(true)) state_.wake.Wake();
+    }
+
+    // One turn of the worker: sends, events, the peers' health. True when the worker is done; otherwise
+    // `napping_` tells how it waits for the next.
+    bool ServiceRound() {
+        // Cleared before the service below, which sends whatever the game left in ENet by now.
+        state_.flushWanted.store(false);
+        // A game that used ENet since the last turn is likely to go on; the worker then keeps out of its way.
+        const bool gameTakes = gameReceived_;
+        napping_ = gameTakes || gameSent_;
+        gameReceived_ = gameSent_ = false;
+        if (SendQueued()) {
+            Disconnect();
+            return true;
+        }
+        if (gameTakes) {
+            // The game's thread takes what arrives itself: messages are then made and freed on one
+            // thread, which the allocator serves far faster. Sending is all that is left here.
+            enet_host_flush(host_);
+        } else {
+            ServiceEvents(SIZE_MAX);
+        }
+        if (!ended_) {
+            DropSlowJoiners();
+            DropSilentPeers();
+        }
+        if (!ended_) return false;
+        // A joined game that ended here: what is left of the connection frees its slot at the host at once.
+        for (const Peer& entry : peers_) enet_peer_disconnect_now(entry.peer, 0);
+        return true;
+    }
+
+    // Handles up to `limit` events. True when ENet had no more, which means it also sent all that was
+    // queued for sending (its service sends after it receives).
+    bool ServiceEvents(size_t limit) {
+        ENetEvent event;
+        for (size_t handled = 0; handled < limit; ++handled) {
+            if (ended_ || enet_host_service(host_, &event, 0) <= 0) return true;
+            Handle(event);
+        }
+        return false;
+    }
+
     bool Open() {
         if (start_.role == NetRole::Host) {
             ENetAddress address{ENET_HOST_ANY, start_.port};
@@ -108,42 +198,63 @@ class Worker {
         bool stop = false;
         {
             const std::lock_guard<std::mutex> guard(state_.lock);
-            queued.swap(state_.outgoing);
-            state_.outgoingBytes = 0;
+            // Most turns find the queue empty: no swap, which would cost an empty deque's allocation.
+            if (!state_.outgoing.empty()) {
+                queued.swap(state_.outgoing);
+                state_.outgoingBytes = 0;
+            }
             stop = state_.stop;
         }
         for (const NetOutgoing& message : queued) {
+            ENetPacket* packet = MakePacket(message.bytes.data(), message.bytes.size(), message.reliable);
             if (start_.role == NetRole::Player) {
-                Send(peers_.empty() ? nullptr : peers_.front().peer, message.bytes.data(),
-                     message.bytes.size(), message.reliable);
+                SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, message.reliable);
             } else {
-                SendToPlayers(message.to, 0, message.bytes.data(), message.bytes.size(), message.reliable);
+                SendToPlayers(message.to, 0, packet, message.reliable);
             }
         }
         return stop;
     }
 
-    void Send(ENetPeer* peer, const void* bytes, size_t count, bool reliable) {
-        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) return;
-        ENetPacket* packet = enet_packet_create(bytes, count, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (packet == nullptr) return;
-        if (enet_peer_send(peer, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) {
-            enet_packet_destroy(packet);
-        }
+    static enet_uint32 PacketFlags(bool reliable) { return reliable ? ENET_PACKET_FLAG_RELIABLE : 0; }
+
+    static ENetPacket* MakePacket(const void* bytes, size_t count, bool reliable) {
+        return enet_packet_create(bytes, count, PacketFlags(reliable));
+    }
+
+    // ENet frees a packet once the last peer it was handed to is done with it; one that no peer took is
+    // freed here.
+    static void FreeIfUnsent(ENetPacket* packet) {
+        if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    static void HandTo(ENetPeer* peer, ENetPacket* packet, bool reliable) {
+        if (peer == nullptr || packet == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) return;
+        enet_peer_send(peer, reliable ? kReliableChannel : kUnreliableChannel, packet);
+    }
+
+    static void SendToPeer(ENetPeer* peer, ENetPacket* packet, bool reliable) {
+        HandTo(peer, packet, reliable);
+        FreeIfUnsent(packet);
     }
 
     void SendWire(ENetPeer* peer, WireType type, uint32_t sender, uint32_t receiver,
                   std::string_view payload) {
         const std::vector<uint8_t> bytes = EncodeWire(type, sender, receiver, payload);
-        Send(peer, bytes.data(), bytes.size(), true);
+        SendToPeer(peer, MakePacket(bytes.data(), bytes.size(), true), true);
     }
 
-    // Host: to player `to`, or with 0 to every joined player but `except`.
-    void SendToPlayers(uint32_t to, uint32_t except, const void* bytes, size_t count, bool reliable) {
+    // Host: to player `to`, or with 0 to every joined player but `except`; one packet shared by them all.
+    void SendToPlayers(uint32_t to, uint32_t except, ENetPacket* packet, bool reliable) {
         for (const Peer& entry : peers_) {
             if (entry.id == 0 || entry.refused || entry.id == except) continue;
-            if (to == 0 || entry.id == to) Send(entry.peer, bytes, count, reliable);
+            if (to == 0 || entry.id == to) HandTo(entry.peer, packet, reliable);
         }
+        FreeIfUnsent(packet);
+    }
+
+    void SendToPlayers(uint32_t to, uint32_t except, const void* bytes, size_t count, bool reliable) {
+        SendToPlayers(to, except, MakePacket(bytes, count, reliable), reliable);
     }
 
     void Handle(ENetEvent& event) {
@@ -427,13 +538,16 @@ class Worker {
     std::vector<Peer> peers_;
     uint32_t nextId_ = kFirstJoinedId;
     bool ended_ = false;
+    // Whether the game's thread sent into ENet and took from it since the worker's last turn, and whether
+    // the worker naps rather than watching the socket because of it.
+    bool gameSent_ = false;
+    bool gameReceived_ = false;
+    bool napping_ = false;
 };
-
-}  // namespace
 
 void RunNetWorker(NetworkState& state, NetGameStart start) {
     {
-        Worker worker(state, std::move(start));
+        NetWorker worker(state, std::move(start));
         try {
             worker.Run();
         } catch (...) {
@@ -447,4 +561,24 @@ void RunNetWorker(NetworkState& state, NetGameStart start) {
     state.running = false;
     state.gameRunning = false;
     state.changed.notify_all();
+}
+
+bool TrySendNetDirect(NetworkState& state, uint32_t sender, uint32_t to, uint32_t kind, std::string_view text,
+                      bool reliable) {
+    const std::unique_lock<std::mutex> enet(state.enetLock, std::try_to_lock);
+    if (!enet.owns_lock() || state.enetWorker == nullptr) return false;
+    state.enetWorker->SendGameMessage(sender, to, kind, text, reliable);
+    return true;
+}
+
+bool TryServiceNetOnce(NetworkState& state) {
+    const std::unique_lock<std::mutex> enet(state.enetLock, std::try_to_lock);
+    if (!enet.owns_lock() || state.enetWorker == nullptr) return false;
+    try {
+        state.enetWorker->ServiceForGame();
+    } catch (...) {
+        // Out of memory for a message: as on the worker's thread, it is lost; the game goes on.
+        return false;
+    }
+    return true;
 }

@@ -98,6 +98,7 @@ void StopNetGame(NetworkState& state) {
     state.players.clear();
     state.incoming.clear();
     state.incomingBytes = 0;
+    state.taken.clear();
     state.outgoing.clear();
     state.outgoingBytes = 0;
 }
@@ -117,11 +118,15 @@ void QueueIncoming(NetworkState& state, NetMessage message) {
 }
 
 bool TakeIncoming(NetworkState& state, NetMessage& message) {
-    const std::lock_guard<std::mutex> guard(state.lock);
-    if (state.incoming.empty()) return false;
-    message = std::move(state.incoming.front());
-    state.incoming.pop_front();
-    state.incomingBytes -= MessageBytes(message);
+    if (state.taken.empty()) {
+        const std::lock_guard<std::mutex> guard(state.lock);
+        if (state.incoming.empty()) return false;
+        // The empty deque given back keeps its storage: no allocation either way.
+        state.taken.swap(state.incoming);
+        state.incomingBytes = 0;
+    }
+    message = std::move(state.taken.front());
+    state.taken.pop_front();
     return true;
 }
 
@@ -135,7 +140,7 @@ bool QueueOutgoing(NetworkState& state, NetOutgoing message) {
         state.outgoingBytes += message.bytes.size();
         state.outgoing.push_back(std::move(message));
     }
-    state.wake.Wake();
+    if (!state.flushWanted.exchange(true)) state.wake.Wake();
     return true;
 }
 

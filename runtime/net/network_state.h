@@ -1,9 +1,13 @@
 // The network state that start-up creates and shutdown releases: the running game's player list, the
-// queues between the game and the network worker, and the worker itself. The worker is the only thread
-// that talks to ENet; the game's thread only takes from and adds to the queues, under the lock, and never
-// waits on the network (JoinGame's bounded wait and HostGame's wait for the worker's answer aside).
+// queues between the game and the network worker, and the worker itself. The worker services ENet and
+// moves what arrives into the queue the game reads. ENet is not thread-safe, so every call into it is made
+// under `enetLock`; the worker holds it only while inside ENet, never while asleep on its socket. The game's
+// thread only ever tries that lock: when it gets it, a send goes straight out and an empty queue is filled
+// from ENet at once; when not, it uses the queues. So it never waits on the network (JoinGame's bounded
+// wait and HostGame's wait for the worker's answer aside).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +48,8 @@ struct NetGameStart {
 
 // A game that never reads its messages must not grow without bound. Beyond these, game messages that
 // arrive are dropped (and counted); joins, leaves and the end of the game have a reserve of their own
-// beyond the game's share, as the player list cannot be understood without them.
+// beyond the game's share, as the player list cannot be understood without them. (A game that reads holds
+// at most one more queue's worth that it took in one go and has not read yet.)
 constexpr size_t kNetIncomingCapMessages = 16384;
 constexpr size_t kNetIncomingCapBytes = 64u << 20;
 constexpr size_t kNetSystemMessageReserve = 4096;
@@ -54,6 +59,11 @@ constexpr size_t kNetOutgoingCapBytes = 64u << 20;
 // How long the worker sleeps on its socket at most, so that it sees requests and the stop flag quickly
 // even when a wake is lost.
 constexpr int kNetServiceWaitMs = 5;
+// While the game's thread uses ENet itself between the worker's turns (a game polling its messages in a
+// tight loop, or sending many), arrivals are taken and sends flushed there; the worker then stops watching
+// the socket and comes by after a nap of this long instead, to flush what the game left and keep the
+// peers' health, rather than being woken for every datagram and competing with the game for the processor.
+constexpr int kNetNapMs = 1;
 // How often the stopping thread looks at the worker's running flag.
 constexpr int kNetStopPollMs = 50;
 // A peer not heard from this long is gone (ENet pings every half second), well under the 5 seconds a game
@@ -63,6 +73,8 @@ constexpr uint32_t kNetPeerTimeoutMs = 4000;
 constexpr int kNetDisconnectLingerMs = 40;
 // The wait for the worker to open the host's port.
 constexpr int kNetHostStartWaitMs = 2000;
+
+class NetWorker;
 
 struct NetworkState {
     // Everything from here to `worker` is shared with the worker: only under `lock`.
@@ -85,8 +97,22 @@ struct NetworkState {
     // Arrived messages dropped because the game left its queue full.
     uint64_t overflowCount = 0;
 
+    // Held by whoever is inside ENet; taken before `lock` when both are held. The game's thread only
+    // tries it (TrySendNetDirect, TryServiceNetOnce).
+    std::mutex enetLock;
+    // The worker while its ENet host is open; under `enetLock`.
+    NetWorker* enetWorker = nullptr;
+
+    // The game's thread only: arrived messages taken from `incoming` all at once, oldest first, so that
+    // the lock is taken once for many messages rather than for each.
+    std::deque<NetMessage> taken;
+
     // Safe from any thread.
     platform::SocketWake wake;
+    // Set, with a wake, when the game's thread left something for the worker (messages in ENet to flush,
+    // or in the outgoing queue), so that the worker is woken once for a burst of messages, not for each.
+    // The worker clears it when it starts a turn.
+    std::atomic<bool> flushWanted{false};
     // The game's thread only.
     std::thread worker;
 };
@@ -108,7 +134,8 @@ void StopNetGame(NetworkState& state);
 
 // Adds an arrived message to the queue, or drops and counts it when the queue is full. Under the lock.
 void QueueIncoming(NetworkState& state, NetMessage message);
-// Takes the oldest arrived message; false when there is none. Takes the lock.
+// Takes the oldest arrived message; false when there is none. Takes the lock when the messages taken at
+// once before are used up. The game's thread only.
 bool TakeIncoming(NetworkState& state, NetMessage& message);
 // Hands a datagram to the worker; false when its queue is full. Takes the lock.
 bool QueueOutgoing(NetworkState& state, NetOutgoing message);

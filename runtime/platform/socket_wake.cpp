@@ -31,4 +31,9 @@ void SocketWake::WaitReadable(int socket, int ms) {
     }
 }
 
+void SocketWake::Wait(int ms) {
+    // poll passes over a negative descriptor.
+    WaitReadable(-1, ms);
+}
+
 }  // namespace platform

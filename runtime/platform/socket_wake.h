@@ -16,6 +16,8 @@ class SocketWake {
     // Returns when `socket` has something to read, Wake was called since the last wait, or `ms` passed;
     // the wake is used up. Without a wake descriptor (none could be had) it is a plain bounded wait.
     void WaitReadable(int socket, int ms);
+    // Returns when Wake was called since the last wait, or `ms` passed; the wake is used up.
+    void Wait(int ms);
 
   private:
     int wakeFd_ = -1;

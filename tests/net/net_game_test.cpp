@@ -3,9 +3,12 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +178,63 @@ TEST_F(NetGameTest, ReliableMessagesArriveInOrderThroughTheHostWithTheTrueSender
         ++unreliable;
     }
     EXPECT_LE(unreliable, 200);
+}
+
+// While the worker is inside ENet the game's thread neither waits for it nor loses order: what it sends
+// then is queued, and what it sends once ENet is free goes straight out behind the queued ones.
+TEST_F(NetGameTest, GameNeverWaitsOnTheWorkerAndQueuedMessagesStayAhead) {
+    Program host, alice;
+    const int port = Host(host, 2, "host");
+    ASSERT_EQ(Join(alice, port, "alice"), 1);
+    EXPECT_EQ(Next(host).kind, kNetPlayerJoined);
+    // A few of the worker's turns without the game using ENet: it sleeps on its socket rather than naps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * kNetNapMs));
+
+    // Another thread holds ENet, as the worker does while it services it, until the game is done with it
+    // (or for a bounded while, should the game wait on it after all).
+    std::mutex doneLock;
+    std::condition_variable doneChanged;
+    bool held = false;
+    bool done = false;
+    bool gaveUp = false;
+    std::atomic<bool> releasing{false};
+    std::thread worker([&] {
+        const std::lock_guard<std::mutex> enet(host.State().enetLock);
+        std::unique_lock<std::mutex> guard(doneLock);
+        held = true;
+        doneChanged.notify_all();
+        gaveUp = !doneChanged.wait_for(guard, std::chrono::seconds(10), [&] { return done; });
+        releasing = true;
+    });
+    bool finishedWhileHeld = false;
+    {
+        std::unique_lock<std::mutex> guard(doneLock);
+        doneChanged.wait(guard, [&] { return held; });
+    }
+    host.Use();
+    // The worker is not told of the queued messages (it is taken as told already), so that it is mostly
+    // still asleep when the direct sends below come: they must not overtake what was queued.
+    host.State().flushWanted = true;
+    constexpr int kEach = 100;
+    for (int i = 0; i < kEach; ++i) EXPECT_EQ(SendNetMessage(2, i, std::to_string(i).c_str(), 1), 1);
+    EXPECT_EQ(ReceiveNetMessage(), 0);
+    {
+        const std::lock_guard<std::mutex> guard(doneLock);
+        finishedWhileHeld = !gaveUp;
+        done = true;
+    }
+    doneChanged.notify_all();
+    // At once, as ENet comes free: the worker, woken by the queue, is mostly still waiting for the lock.
+    while (!releasing) std::this_thread::yield();
+    for (int i = kEach; i < 2 * kEach; ++i) EXPECT_EQ(SendNetMessage(2, i, std::to_string(i).c_str(), 1), 1);
+    worker.join();
+    EXPECT_TRUE(finishedWhileHeld) << "the game's thread waited for ENet";
+
+    for (int i = 0; i < 2 * kEach; ++i) {
+        const Received message = Next(alice);
+        ASSERT_EQ(message.kind, i);
+        ASSERT_EQ(message.text, std::to_string(i));
+    }
 }
 
 TEST_F(NetGameTest, FullGameRefusesAtOnceAndClosedPortGivesUpInTime) {
