@@ -7,11 +7,14 @@
 // screen; back faces are not drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx3d/camera_maths.h"
+#include "gfx3d/key_frames.h"
 #include "gfx3d/model.h"
 #include "gfx3d/model_shader.h"
+#include "gfx3d/saved_2d_state.h"
 
 class VavaDARazuruvo;
 
@@ -44,8 +47,8 @@ class Rodazoro3R {
 
     VavaDARazuruvo* Renderer2D() const { return renderer2d_; }
 
-    // Called by frame presentation before the buffers are swapped.
-    void FinishFrame() { ++finishedFrames_; }
+    // Called by frame presentation before the buffers are swapped: the 2D state is put back.
+    void FinishFrame();
     // Called when the next frame starts, after the 2D state is reset: the depth of what drawing goes to is
     // cleared before the frame's first model there.
     void ResetFrameState();
@@ -83,7 +86,18 @@ class Rodazoro3R {
     void ReleaseGlObjects(bool contextLive);
 
   private:
+    // While GL holds the shader path's state between model draws (the 2D state owed), what it holds.
+    struct HeldShaderState {
+        bool held = false;
+        uint64_t buffers = 0;  // serial of the model whose buffers the attributes point into; 0 = none
+        size_t first = SIZE_MAX, second = SIZE_MAX;  // the key frames positions and normals point to
+        uint32_t frontFace = 0;
+    };
+
     void ClearDepthOnce();
+    void HoldShaderState();
+    static void GiveBack2DState(void* renderer);
+    void PointAttributesAt(const Model& model, const KeyFramePair& frames);
     void DrawWithShader(Model& model, const ModelPlacementArguments& placement, const Matrix4& transform,
                         const float (&normalTurn)[9]);
 
@@ -100,6 +114,8 @@ class Rodazoro3R {
     bool lightingSent_ = false;  // the program's uniforms hold `lighting_`
 
     ModelShader shader_;
+    HeldShaderState held_;
+    Saved2DGlState saved2d_;
     bool shaderTried_ = false;
     bool fixedFunction_ = false;
 };
