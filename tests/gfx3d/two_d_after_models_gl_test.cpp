@@ -11,6 +11,7 @@
 
 #include "binary_model_writer.h"
 #include "gfx2d/background_commands.h"
+#include "gfx2d/bitmap_font.h"
 #include "gfx2d/font_commands.h"
 #include "gfx2d/gl_extensions.h"
 #include "gfx2d/gl_state_claim.h"
@@ -40,6 +41,7 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 72;
 constexpr int kSprite = 1;      // 16 × 16, four colour bands
 constexpr int kTargetSlot = 3;  // receives render target 0
+constexpr int kAnimation = 6;   // the same picture in 8 × 8 frames
 
 // A 16 × 16 picture of four colour bands.
 Bytes BandedBmp() {
@@ -84,6 +86,8 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
         const Bytes bmp = BandedBmp();
         WriteText(picture, std::string(bmp.begin(), bmp.end()));
         ASSERT_EQ(LoadSprite(picture.c_str(), kSprite), 1);
+        LoadAnimSprite(picture.c_str(), kAnimation, 8, 8);
+        ASSERT_TRUE(LoadBuiltInFont(*renderer, 0));
         CreateRenderTarget(0, kTargetSlot, 32, 32);
         LoadSquare();
         SetAmbientLight(0xFFFFFF);
@@ -118,7 +122,7 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
     std::vector<TwoDUse> Uses() {
         return {
             {"sprite", [] { DrawSprite(kSprite, 4, 4); }},
-            {"sprite frame", [] { DrawSpriteFrame(kSprite, 1, 4, 4); }},
+            {"sprite frame", [] { DrawSpriteFrame(kAnimation, 3, 4, 4); }},
             {"stretched and mirrored sprite", [] { DrawStretchedSprite(kSprite, 40, 4, -30, 20); }},
             {"zoomed sprite", [] { DrawZoomedSprite(kSprite, 10, 10, 2, 1.5); }},
             {"turned sprite", [] { DrawRotoZoomSprite(kSprite, 10, 10, 30, 1.5); }},
@@ -133,16 +137,16 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
              [] {
                  BeginPolygon(kSprite);
                  AddPolygonVertex(4, 4, 0, 0, 0xFFFFFF);
-                 AddPolygonVertex(40, 8, 15, 0, 0x00FF00);
                  AddPolygonVertex(20, 30, 8, 15, 0xFF0000);
+                 AddPolygonVertex(40, 8, 15, 0, 0x00FF00);
                  EndPolygon();
              }},
             {"plain polygon",
              [] {
                  BeginPolygon(-1);
                  AddPolygonVertex(4, 4, 0, 0, 0x00FFFF);
-                 AddPolygonVertex(40, 8, 0, 0, 0xFF00FF);
                  AddPolygonVertex(20, 30, 0, 0, 0xFFFF00);
+                 AddPolygonVertex(40, 8, 0, 0, 0xFF00FF);
                  EndPolygon();
              }},
             {"text", [] { PrintText("Score 42", 2, 2); }},
@@ -196,7 +200,8 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
             {"grabbed backdrop",
              [this] {
                  GrabBackground();
-                 glClear(GL_COLOR_BUFFER_BIT);
+                 ClearScreen();
+                 SetViewport(20, 10, 60, 50);
                  renderer->DrawBackgroundSet(0);
              }},
             {"cleared screen", [] { ClearScreen(), DrawSprite(kSprite, 4, 4); }},
@@ -229,8 +234,10 @@ TEST_P(TwoDAfterModels, EveryTwoDUseDrawsAsWithoutThem) {
     int covered = 0;
     for (const Rgb& pixel : modelsAlone) covered += pixel != Rgb{0, 0, 0};
     ASSERT_GT(covered, 50) << "the models must be drawn for the comparison to mean anything";
+    const std::vector<Rgb> nothing = Frame(false, nullptr);
     for (const TwoDUse& use : Uses()) {
         const std::vector<Rgb> without = Frame(false, use.draw);
+        EXPECT_NE(without, nothing) << use.name << " draws nothing to compare";
         const std::vector<Rgb> with = Frame(true, use.draw);
         int different = 0;
         for (size_t i = 0; i < with.size(); ++i) different += modelsAlone[i] == Rgb{0, 0, 0} && with[i] != without[i];
