@@ -197,13 +197,7 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
                  renderer->DrawBackgroundSet(0);
                  DrawRect(20, 10, 8, 8, 0x00FF00);
              }},
-            {"grabbed backdrop",
-             [this] {
-                 GrabBackground();
-                 ClearScreen();
-                 SetViewport(20, 10, 60, 50);
-                 renderer->DrawBackgroundSet(0);
-             }},
+            {"backdrop grabbed", [] { GrabBackground(), DrawSprite(kSprite, 4, 4); }},
             {"cleared screen", [] { ClearScreen(), DrawSprite(kSprite, 4, 4); }},
             {"collision mask", [] { TestSpriteCollision(kSprite, 0, 0, kSprite, 4, 4), DrawSprite(kSprite, 4, 4); }},
             {"next frame's start",
