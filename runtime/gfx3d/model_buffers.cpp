@@ -14,7 +14,7 @@ void ModelBuffersRelease::operator()(ModelBuffers* buffers) const { delete buffe
 
 ModelBuffers::~ModelBuffers() {
     if (!modelGlContextLive) return;
-    // The 3D renderer's attribute arrays may still point into these buffers.
+    // The 2D state back first, so no binding GL holds for the 3D renderer names what goes.
     Claim2DGlState();
     const GLuint buffers[3] = {frameBuffer, attributeBuffer, indexBuffer};
     if (glEntryPoints.glDeleteBuffersARB) glEntryPoints.glDeleteBuffersARB(3, buffers);

@@ -173,7 +173,6 @@ void Rodazoro3R::HoldShaderState() {
     const GlEntryPoints& gl = glEntryPoints;
     saved2d_.Save();
     gl.glUseProgramObjectARB(shader_.program);
-    for (uint32_t a = 0; a < kModelAttributeCount; ++a) gl.glEnableVertexAttribArrayARB(a);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -191,9 +190,7 @@ void Rodazoro3R::GiveBack2DState(void* renderer) {
     self.held_ = HeldShaderState{};
 }
 
-// Points the attributes at the model's buffers, setting only what differs from the draw before. The array
-// buffer is bound only while pointers are set, and the element buffer only while drawing: a 2D use of GL
-// that missed its claim then draws wrong but never reads client arrays through a model's buffer.
+// Points the attributes at the model's buffers, setting only what differs from the draw before.
 void Rodazoro3R::PointAttributesAt(const Model& model, const KeyFramePair& frames) {
     const GlEntryPoints& gl = glEntryPoints;
     const ModelBuffers& buffers = *model.buffers;
@@ -243,6 +240,9 @@ void Rodazoro3R::DrawWithShader(Model& model, const ModelPlacementArguments& pla
         held_.frontFace = frontFace;
     }
 
+    // Between draws the attribute arrays are off and no buffer is bound, at a cost of about 0.3 µs a draw:
+    // a 2D use of GL that missed its claim then draws wrong, but never reads through a model's buffer.
+    for (uint32_t a = 0; a < kModelAttributeCount; ++a) gl.glEnableVertexAttribArrayARB(a);
     gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, model.buffers->indexBuffer);
     for (size_t k = 0; k < model.parts.size(); ++k) {
         const ModelPart& part = model.parts[k];
@@ -252,4 +252,5 @@ void Rodazoro3R::DrawWithShader(Model& model, const ModelPlacementArguments& pla
                        reinterpret_cast<const void*>(size_t{4} * part.firstIndex));
     }
     gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    for (uint32_t a = 0; a < kModelAttributeCount; ++a) gl.glDisableVertexAttribArrayARB(a);
 }
