@@ -120,6 +120,7 @@ void Rodazoro3R::ReleaseGlObjects(bool contextLive) {
     if (contextLive) DeleteModelShader(shader_);
     shader_ = ModelShader{};
     shaderTried_ = false;
+    lightingSent_ = false;  // a program built later starts without the light
     modelGlContextLive = false;
 }
 

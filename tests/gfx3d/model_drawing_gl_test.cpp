@@ -453,6 +453,19 @@ TEST_F(ModelDrawing, FreedModelsTakeTheirGlObjectsAlong) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Shutdown's release and a renderer that draws again after it, as after a display comes back: the new
+// program gets the light too.
+TEST_F(ModelDrawing, DrawingAfterAReleaseIsLit) {
+    Load(1, {Quad(-1, -1, 1, 1)});
+    PlainColours();
+    DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
+    renderer3d->ReleaseGlObjects(true);
+    StartFrame();
+    Load(1, {Quad(-1, -1, 1, 1)});
+    DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(ReadPixel(*renderer, kWidth / 2, kHeight / 2), (Rgb{255, 255, 255}));
+}
+
 TEST_F(ModelDrawing, BadArgumentsAreRefusedAndChangeNothing) {
     const struct {
         const char* what;
