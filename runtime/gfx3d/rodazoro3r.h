@@ -1,6 +1,8 @@
 // The 3D renderer, bound to the 2D renderer whose GL context it shares. Models are drawn at once into the
-// frame being built, depth-tested against the other models of the frame, and the 2D drawing state is as it
-// was after every draw, so 2D drawn before a model lies behind it and 2D drawn after lies on top.
+// frame being built, depth-tested against the other models of the frame, and 2D drawing finds its state as
+// it left it, so 2D drawn before a model lies behind it and 2D drawn after lies on top. The model state
+// stays in GL from one draw to the next, so a run of draws sets only what changes; the first 2D use of GL
+// after them puts the 2D state back (gfx2d/gl_state_claim.h).
 //
 // The space is left-handed: x to the right, y up, z into the screen for the default camera at (0, 0, -10)
 // looking at the origin. A triangle is seen from the front when its corners run counter-clockwise on the
