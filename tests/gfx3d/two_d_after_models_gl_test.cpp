@@ -199,7 +199,8 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
              }},
             {"backdrop grabbed", [] { GrabBackground(), DrawSprite(kSprite, 4, 4); }},
             {"cleared screen", [] { ClearScreen(), DrawSprite(kSprite, 4, 4); }},
-            {"collision mask", [] { TestSpriteCollision(kSprite, 0, 0, kSprite, 4, 4), DrawSprite(kSprite, 4, 4); }},
+            {"collision mask",
+             [] { TestSpriteCollision(kSprite, 0, 0, kSprite, 4, 4), DrawSprite(kSprite, 4, 4); }},
             {"next frame's start",
              [this] {
                  renderer->ResetFrameState();
@@ -234,7 +235,8 @@ TEST_P(TwoDAfterModels, EveryTwoDUseDrawsAsWithoutThem) {
         EXPECT_NE(without, nothing) << use.name << " draws nothing to compare";
         const std::vector<Rgb> with = Frame(true, use.draw);
         int different = 0;
-        for (size_t i = 0; i < with.size(); ++i) different += modelsAlone[i] == Rgb{0, 0, 0} && with[i] != without[i];
+        for (size_t i = 0; i < with.size(); ++i)
+            different += modelsAlone[i] == Rgb{0, 0, 0} && with[i] != without[i];
         EXPECT_EQ(different, 0) << use.name;
     }
 }
