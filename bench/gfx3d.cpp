@@ -6,9 +6,10 @@
 //                               them solved for 16.7 ms, so the clear and swap count once; each frame ends
 //                               with a one-pixel read, so the time covers the drawing and not only its
 //                               queueing
-//   draw_model_cpu_us           CPU time of the drawing thread per DrawModel of a 12-triangle cube; baseline:
-//                               the plain loop's per-draw work (placement matrix, uniforms, attribute
-//                               pointers, one draw call) with the GL state set once per frame
+//   draw_model_cpu_us           CPU time of the drawing thread per DrawModel of a 12-triangle cube, the 2D
+//                               state put back at the frame's end included; baseline: the plain loop's
+//                               per-draw work (placement matrix, uniforms, attribute pointers, one draw
+//                               call) with the GL state set once per frame
 //   bench-gfx3d                 runs under SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
 //   KORVANE_BENCH_QUICK=1       a brief run for CI
 #include <GL/gl.h>
@@ -211,6 +212,7 @@ struct Bench {
             DrawModel(kWavySlot, p.frame, p.position.x, p.position.y, p.position.z, p.turns.x, p.turns.y,
                       p.turns.z, p.scale);
         }
+        renderer3d->FinishFrame();
         return EndFrame(start);
     }
     double PlainFrame(int draws) {
@@ -233,6 +235,7 @@ struct Bench {
             DrawModel(kCubeSlot, p.frame, p.position.x, p.position.y, p.position.z, p.turns.x, p.turns.y,
                       p.turns.z, 0.5);
         }
+        renderer3d->FinishFrame();
         const double spent = ThreadCpuMs() - start;
         EndFrame(0);
         return spent * 1000 / draws;

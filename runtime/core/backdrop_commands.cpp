@@ -6,6 +6,7 @@
 
 #include "core/frame.h"
 #include "files/media_lookup.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/screen_grabs.h"
 #include "gfx2d/sprite_drawing.h"
@@ -20,6 +21,7 @@ constexpr int32_t kOutgoingSet = 2;
 }  // namespace
 
 RtNumber CrossfadeBackground(const RtString& path) {
+    Claim2DGlState();
     if (!renderer2d) return 0;
     std::string resolved;
     if (!ResolveMediaFile(mediaLookup, path.CStr(), resolved)) return 0;

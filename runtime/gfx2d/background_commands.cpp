@@ -5,10 +5,12 @@
 #include <string>
 
 #include "files/media_lookup.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/renderer.h"
 #include "gfx2d/sprite_store.h"
 
 void LoadBackground(const RtString& path) {
+    Claim2DGlState();
     if (!renderer2d) return;
     std::string resolved;
     if (ResolveMediaFile(mediaLookup, path.CStr(), resolved) &&

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/sprite_store.h"
 
 namespace {
@@ -139,6 +140,7 @@ void FontCellSize(const VavaDARazuruvo& renderer, int32_t font, int32_t& width, 
 }
 
 void DrawText(VavaDARazuruvo& renderer, int32_t font, std::string_view text, float x, float y, float z) {
+    Claim2DGlState();
     if (text.empty() || font < 0 || font >= kFontCount) return;
     renderer.BindSpriteTexture(kFirstFontSlot + font, -1, 0, nullptr);
     const SpriteRecord* sprite = FontSprite(renderer, font);

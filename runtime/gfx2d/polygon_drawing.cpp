@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/renderer.h"
 
 namespace {
@@ -76,6 +77,7 @@ void AddPolygonVertex(RtNumber x, RtNumber y, RtNumber u, RtNumber v, RtNumber c
 }
 
 void EndPolygon() {
+    Claim2DGlState();
     if (!renderer2d) return;
     const PolygonVertexArray& array = polygonVertices;
     glEnable(GL_COLOR_MATERIAL);

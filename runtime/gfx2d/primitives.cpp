@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "gfx2d/drawing_target.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/pixel_store.h"
 
 namespace {
@@ -13,6 +14,7 @@ uint32_t ColourArgument(RtNumber colour) { return static_cast<uint32_t>(Truncate
 // keyed colour is drawn too. `draw` issues the vertices.
 template <typename Draw>
 void DrawPrimitive(VavaDARazuruvo& renderer, uint32_t colour, Draw draw) {
+    Claim2DGlState();
     const float f = renderer.colourFactor;
     glDisable(GL_ALPHA_TEST);
     const auto scaled = [f](uint32_t component) {
@@ -86,6 +88,7 @@ void DrawRect(RtNumber x, RtNumber y, RtNumber width, RtNumber height, RtNumber 
 }
 
 uint32_t ReadBackBufferPixel(const VavaDARazuruvo& renderer, int32_t x, int32_t y) {
+    Claim2DGlState();
     const int32_t height = DrawingHeight(renderer);
     if (x < 0 || y < 0 || x >= DrawingWidth(renderer) || y >= height) return 0;
     GLubyte pixel[4] = {};
@@ -101,8 +104,17 @@ RtNumber GetPixelColour(RtNumber x, RtNumber y) {
     return ReadBackBufferPixel(*renderer2d, TruncateToInt(x), TruncateToInt(y));
 }
 
+namespace {
+
+bool ClaimedBlending() {
+    Claim2DGlState();
+    return glIsEnabled(GL_BLEND) == GL_TRUE;
+}
+
+}  // namespace
+
 OpaqueDrawing::OpaqueDrawing(VavaDARazuruvo& renderer)
-    : renderer_(renderer), factor_(renderer.colourFactor), blending_(glIsEnabled(GL_BLEND) == GL_TRUE) {
+    : renderer_(renderer), factor_(renderer.colourFactor), blending_(ClaimedBlending()) {
     glDisable(GL_BLEND);
     renderer_.colourFactor = 1.0f;
     glColor4f(1, 1, 1, 1);

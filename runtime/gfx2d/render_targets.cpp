@@ -6,6 +6,7 @@
 
 #include "gfx2d/drawing_target.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/image_buffer.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/screen_grabs.h"
@@ -101,6 +102,7 @@ void PutDrawingInSlot(VavaDARazuruvo& renderer) {
 
 void CreateRenderTarget(VavaDARazuruvo& renderer, int32_t n, int32_t slot, int32_t w, int32_t h) {
     if (n < 0 || n >= kRenderTargetCount || slot < 0 || slot >= kSpriteSlotCount || w < 1 || h < 1) return;
+    Claim2DGlState();
     const int32_t largest = std::min(MaxTextureSize(), kLargestPictureSide);
     const int32_t tw = TextureSide(w);
     const int32_t th = TextureSide(h);
@@ -136,6 +138,7 @@ void CreateRenderTarget(RtNumber n, RtNumber slot, RtNumber width, RtNumber heig
 }
 
 void UseRenderTarget(VavaDARazuruvo& renderer, int32_t n) {
+    Claim2DGlState();
     if (n < 0) {
         renderer.EndRenderTarget();
         return;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/gl_state_claim.h"
 #include "platform/clock.h"
 
 VavaDARazuruvo* renderer2d = nullptr;
@@ -75,6 +76,7 @@ void VavaDARazuruvo::ForgetAllTextures() {
 }
 
 void VavaDARazuruvo::EndRenderTarget() {
+    Claim2DGlState();
     if (currentRenderTarget >= 0 && currentRenderTarget < kRenderTargetCount && renderTargetFinisher) {
         renderTargetFinisher(*this);
     }
@@ -83,6 +85,7 @@ void VavaDARazuruvo::EndRenderTarget() {
 }
 
 void VavaDARazuruvo::SetupProjection(int32_t x, int32_t y, int32_t w, int32_t h) {
+    Claim2DGlState();
     if (w <= 0 || h <= 0) {
         w = width;
         h = height;
@@ -121,6 +124,7 @@ void VavaDARazuruvo::SetupProjection(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void VavaDARazuruvo::BindSpriteTexture(int32_t slot, int32_t second, int32_t mipmapped,
                                        const uint32_t* textureNames) {
+    Claim2DGlState();
     boundSlot = slot;
     secondUnitSlot = second;
     boundMipmapped = mipmapped;
@@ -158,6 +162,7 @@ void VavaDARazuruvo::BindSpriteTexture(int32_t slot, int32_t second, int32_t mip
 void VavaDARazuruvo::DrawBackgroundSet(int32_t set) {
     if (set < 0 || set >= kBackgroundSetCount) return;
     const BackgroundSet& background = backgroundSets[set];
+    Claim2DGlState();
     glDisable(GL_ALPHA_TEST);
     if (glEntryPoints.glActiveTextureARB) {
         glEntryPoints.glActiveTextureARB(GL_TEXTURE1_ARB);
@@ -194,6 +199,7 @@ void VavaDARazuruvo::DrawBackgroundSet(int32_t set) {
 }
 
 void VavaDARazuruvo::ResetFrameState() {
+    Claim2DGlState();
     glEnable(GL_BLEND);
     glDisable(GL_BLEND);
     colourFactor = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/renderer.h"
 
 void SetFrameRate(RtNumber fps) {
@@ -16,6 +17,7 @@ void GetScreenSize(RtNumber& width, RtNumber& height) {
 }
 
 void ClearScreen() {
+    Claim2DGlState();
     if (!renderer2d) return;
     renderer2d->ClearBackgroundSet(0);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx2d/drawing_target.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/pixel_store.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_store.h"
@@ -111,6 +112,7 @@ int32_t FrameBufferAlphaBits(const VavaDARazuruvo& renderer) {
 void GrabSprite(VavaDARazuruvo& renderer, int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h,
                 int32_t destinationAlphaBits) {
     if (slot < 0 || slot >= kSpriteSlotCount || w < 1 || h < 1) return;
+    Claim2DGlState();
     const int32_t largest = LargestGrabSide();
     if (w > largest || h > largest) return;
     const int32_t tw = std::max(kSmallestGrabSide, TextureSide(w));
@@ -158,6 +160,7 @@ void GrabSprite(RtNumber slot, RtNumber x, RtNumber y, RtNumber width, RtNumber 
 
 void CopyScreenToSet(VavaDARazuruvo& renderer, int32_t set) {
     if (set < 0 || set >= kBackgroundSetCount || renderer.width < 1 || renderer.height < 1) return;
+    Claim2DGlState();
     // Tiles as large as the window needs, not as GL allows: a 16384² texture would take a gigabyte.
     const int32_t side = std::min(MaxTextureSize(), TextureSide(std::max(renderer.width, renderer.height)));
     if (side < 1) return;

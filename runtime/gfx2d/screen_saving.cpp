@@ -7,6 +7,7 @@
 
 #include "gfx2d/drawing_target.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/image_file_writer.h"
 #include "gfx2d/pixel_store.h"
 #include "gfx2d/renderer.h"
@@ -22,6 +23,7 @@ std::unique_ptr<uint8_t[]> PixelBuffer(int32_t w, int32_t h) {
 }  // namespace
 
 RtNumber SaveScreen(const RtString& path) {
+    Claim2DGlState();
     if (!renderer2d) return 0;
     const int32_t w = renderer2d->width;
     const int32_t h = renderer2d->height;
@@ -42,6 +44,7 @@ RtNumber SaveScreen(const RtString& path) {
 }
 
 RtNumber SaveSprite(const RtString& path, RtNumber slotNumber) {
+    Claim2DGlState();
     const RtInt slot = TruncateToInt(slotNumber);
     if (!renderer2d || slot < 0 || slot >= kSpriteSlotCount) return 0;
     const SpriteRecord& sprite = renderer2d->sprites[slot];

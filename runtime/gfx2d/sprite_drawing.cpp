@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/renderer.h"
 
 namespace {
@@ -59,6 +60,7 @@ const SpriteRecord* BindForDrawing(RtNumber slotNumber) {
     const RtInt slot = TruncateToInt(slotNumber);
     const SpriteRecord* sprite = SpriteAt(slot);
     if (!sprite) return nullptr;
+    Claim2DGlState();
     BindSlotTexture(*renderer2d, slot);
     if (sprite->width <= 0 || sprite->height <= 0 || sprite->textureWidth <= 0 || sprite->textureHeight <= 0)
         return nullptr;
@@ -173,6 +175,7 @@ void DrawRotoZoomSprite(RtNumber slot, RtNumber x, RtNumber y, RtNumber angle, R
 
 void SetAlphaMode(RtNumber value) {
     if (!renderer2d) return;
+    Claim2DGlState();
     const float v = static_cast<float>(value);
     glEnable(GL_BLEND);
     // NaN compares unequal to 0 and is neither above nor below it: ordinary alpha blending.

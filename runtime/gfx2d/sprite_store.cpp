@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx2d/bmp_image.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/pixel_store.h"
 #include "gfx2d/png_image.h"
 #include "gfx2d/texture_pixels.h"
@@ -43,6 +44,7 @@ bool DecodePicture(ImageBuffer& image, const char* path, uint32_t colourKey) {
 
 bool UploadTexture(const ImageBuffer& image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t& texture,
                    uint32_t* mipmappedTexture, bool normalMap, bool nearest) {
+    Claim2DGlState();
     // No context answers 0: there is nothing to upload into.
     const int32_t maxSize = MaxTextureSize();
     if (maxSize < 1) return false;
@@ -104,6 +106,7 @@ bool LoadSpriteImage(VavaDARazuruvo& renderer, int32_t slot, const char* path, u
 
 bool PutImageInSlot(VavaDARazuruvo& renderer, int32_t slot, const ImageBuffer& image, bool normalMap) {
     if (slot < 0 || slot >= kSpriteSlotCount || image.width < 1 || image.height < 1) return false;
+    Claim2DGlState();
     renderer.FreeSprite(slot);
     // A picture GL cannot hold in one texture would be cut while the slot claimed its full size.
     const int32_t maxSize = MaxTextureSize();
@@ -125,6 +128,7 @@ bool PutImageInSlot(VavaDARazuruvo& renderer, int32_t slot, const ImageBuffer& i
 
 bool LoadBackgroundSet(VavaDARazuruvo& renderer, int32_t set, const char* path) {
     if (set < 0 || set >= kBackgroundSetCount) return false;
+    Claim2DGlState();
     ImageBuffer image;
     if (!DecodePicture(image, path, kNoColourKey) || image.width == 0 || image.height == 0) return false;
     const int32_t tile = std::min(MaxTextureSize(), 512);
@@ -167,6 +171,7 @@ const uint8_t* GetCollisionMask(VavaDARazuruvo& renderer, int32_t slot) {
     if (renderer.collisionMasks[slot]) return renderer.collisionMasks[slot];
     const SpriteRecord& sprite = renderer.sprites[slot];
     if (sprite.texture == 0 || sprite.textureWidth <= 0 || sprite.textureHeight <= 0) return nullptr;
+    Claim2DGlState();
     const size_t bytes = static_cast<size_t>(sprite.textureWidth) * static_cast<size_t>(sprite.textureHeight);
     auto* mask = new (std::nothrow) uint8_t[bytes]();
     if (!mask) return nullptr;

@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/texture_pixels.h"
 
@@ -120,6 +121,7 @@ void BeginVideoFrames(VavaDARazuruvo& renderer) {
 bool ShowVideoFrame(VavaDARazuruvo& renderer, VideoFrameTexture& texture, const uint8_t* pixels,
                     int32_t pictureWidth, int32_t pictureHeight, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (!pixels || pictureWidth < 1 || pictureHeight < 1) return false;
+    Claim2DGlState();
     const int32_t largest = MaxTextureSize();
     if (pictureWidth > largest || pictureHeight > largest) return false;
 

@@ -6,6 +6,7 @@
 
 #include "base/error_log.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/gl_state_claim.h"
 
 bool modelGlContextLive = false;
 
@@ -13,6 +14,8 @@ void ModelBuffersRelease::operator()(ModelBuffers* buffers) const { delete buffe
 
 ModelBuffers::~ModelBuffers() {
     if (!modelGlContextLive) return;
+    // The 2D state back first, so no binding GL holds for the 3D renderer names what goes.
+    Claim2DGlState();
     const GLuint buffers[3] = {frameBuffer, attributeBuffer, indexBuffer};
     if (glEntryPoints.glDeleteBuffersARB) glEntryPoints.glDeleteBuffersARB(3, buffers);
     if (!partTextures.empty())
@@ -109,7 +112,11 @@ bool UploadModelVertices(Model& model) {
     const bool uploaded = Upload(model, buffers);
     glEntryPoints.glBindBufferARB(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(arrayBinding));
     glEntryPoints.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLuint>(elementBinding));
-    if (uploaded) return true;
+    static uint64_t uploads = 0;
+    if (uploaded) {
+        buffers.serial = ++uploads;
+        return true;
+    }
     const GLuint names[3] = {buffers.frameBuffer, buffers.attributeBuffer, buffers.indexBuffer};
     glEntryPoints.glDeleteBuffersARB(3, names);
     buffers.frameBuffer = buffers.attributeBuffer = buffers.indexBuffer = 0;

@@ -22,6 +22,8 @@ struct ModelBuffers {
     // Texture coordinates (2 floats per vertex), then colours (3 floats per vertex).
     uint32_t attributeBuffer = 0;
     uint32_t indexBuffer = 0;
+    // Unique per upload, so the renderer tells these buffers from a freed model's at the same address.
+    uint64_t serial = 0;
     // One per part, made on first draw; then a sprite's picture that replaces them all (0 = none).
     std::vector<uint32_t> partTextures;
     uint32_t spriteTexture = 0;

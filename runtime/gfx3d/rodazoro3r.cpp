@@ -7,6 +7,7 @@
 
 #include "gfx2d/drawing_target.h"
 #include "gfx2d/gl_extensions.h"
+#include "gfx2d/gl_state_claim.h"
 #include "gfx2d/renderer.h"
 #include "gfx3d/fixed_function_drawing.h"
 #include "gfx3d/key_frames.h"
@@ -40,53 +41,6 @@ const std::vector<uint32_t>& PartTextures(Model& model) {
     return buffers.partTextures;
 }
 
-// The GL state the shader path changes, saved on construction and put back on destruction. 2D drawing
-// relies on the rest as it is, and the alpha test passes the program's opaque pixels whatever its mode.
-class SavedDrawingState {
-  public:
-    SavedDrawingState() {
-        glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &activeUnit_);
-        if (activeUnit_ != GL_TEXTURE0_ARB) glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &arrayBuffer_);
-        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB, &elementBuffer_);
-        glGetIntegerv(GL_FRONT_FACE, &frontFace_);
-        glGetIntegerv(GL_CULL_FACE_MODE, &cullFace_);
-        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc_);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask_);
-        program_ = glEntryPoints.glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
-        depthTest_ = glIsEnabled(GL_DEPTH_TEST);
-        blend_ = glIsEnabled(GL_BLEND);
-        cull_ = glIsEnabled(GL_CULL_FACE);
-    }
-    ~SavedDrawingState() {
-        const GlEntryPoints& gl = glEntryPoints;
-        for (uint32_t a = 0; a < kModelAttributeCount; ++a) gl.glDisableVertexAttribArrayARB(a);
-        gl.glUseProgramObjectARB(program_);
-        gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(arrayBuffer_));
-        gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLuint>(elementBuffer_));
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
-        if (activeUnit_ != GL_TEXTURE0_ARB) gl.glActiveTextureARB(static_cast<GLenum>(activeUnit_));
-        glFrontFace(static_cast<GLenum>(frontFace_));
-        glCullFace(static_cast<GLenum>(cullFace_));
-        glDepthFunc(static_cast<GLenum>(depthFunc_));
-        glDepthMask(depthMask_);
-        Set(GL_DEPTH_TEST, depthTest_);
-        Set(GL_BLEND, blend_);
-        Set(GL_CULL_FACE, cull_);
-    }
-    SavedDrawingState(const SavedDrawingState&) = delete;
-    SavedDrawingState& operator=(const SavedDrawingState&) = delete;
-
-  private:
-    static void Set(GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); }
-
-    GLint activeUnit_ = 0, texture_ = 0, arrayBuffer_ = 0, elementBuffer_ = 0;
-    GLint frontFace_ = 0, cullFace_ = 0, depthFunc_ = 0;
-    GLboolean depthMask_ = GL_TRUE, depthTest_ = GL_FALSE, blend_ = GL_FALSE, cull_ = GL_FALSE;
-    GLhandleARB program_ = 0;
-};
-
 }  // namespace
 
 Rodazoro3R::Rodazoro3R(VavaDARazuruvo* renderer) : renderer2d_(renderer) {
@@ -95,7 +49,12 @@ Rodazoro3R::Rodazoro3R(VavaDARazuruvo* renderer) : renderer2d_(renderer) {
 
 // Shutdown releases the GL objects first (ReleaseGlObjects); a renderer going without it, as in tests,
 // leaves the models to whoever frees them.
-Rodazoro3R::~Rodazoro3R() = default;
+Rodazoro3R::~Rodazoro3R() { ForgetOwed2DGlState(this); }
+
+void Rodazoro3R::FinishFrame() {
+    Claim2DGlState();
+    ++finishedFrames_;
+}
 
 void Rodazoro3R::ResetFrameState() {
     ++startedFrames_;
@@ -153,11 +112,15 @@ const ModelShader& Rodazoro3R::Shader() {
 }
 
 void Rodazoro3R::ReleaseGlObjects(bool contextLive) {
+    if (contextLive) Claim2DGlState();
+    ForgetOwed2DGlState(this);
+    held_ = HeldShaderState{};
     modelGlContextLive = contextLive;
     FreeAllModels();
     if (contextLive) DeleteModelShader(shader_);
     shader_ = ModelShader{};
     shaderTried_ = false;
+    lightingSent_ = false;  // a program built later starts without the light
     modelGlContextLive = false;
 }
 
@@ -197,20 +160,69 @@ void Rodazoro3R::DrawModel(Model& model, const ModelPlacementArguments& placemen
         DrawWithShader(model, placement, transform, normalTurn);
         return;
     }
+    // The fixed-function path saves and restores the 2D state itself.
+    Claim2DGlState();
     const std::vector<uint32_t>& textures = PartTextures(model);
     DrawModelFixedFunction(model, ChooseKeyFrames(placement.frame, model.frames.size()), transform,
                            normalTurn, lighting_, textures, placement.scale < 0);
+}
+
+// Takes GL for a run of model draws: saves the 2D state, sets what every model draw shares, and leaves it
+// in place until 2D drawing claims GL back.
+void Rodazoro3R::HoldShaderState() {
+    if (held_.held) return;
+    const GlEntryPoints& gl = glEntryPoints;
+    saved2d_.Save();
+    gl.glUseProgramObjectARB(shader_.program);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    held_ = HeldShaderState{};
+    held_.held = true;
+    Owe2DGlState(&Rodazoro3R::GiveBack2DState, this);
+}
+
+void Rodazoro3R::GiveBack2DState(void* renderer) {
+    auto& self = *static_cast<Rodazoro3R*>(renderer);
+    self.saved2d_.Restore();
+    self.held_ = HeldShaderState{};
+}
+
+// Points the attributes at the model's buffers, setting only what differs from the draw before.
+void Rodazoro3R::PointAttributesAt(const Model& model, const KeyFramePair& frames) {
+    const GlEntryPoints& gl = glEntryPoints;
+    const ModelBuffers& buffers = *model.buffers;
+    auto point = [&](ModelAttribute a, GLint size, size_t offset) {
+        gl.glVertexAttribPointerARB(a, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
+    };
+    const bool sameModel = held_.buffers == buffers.serial;
+    if (sameModel && held_.first == frames.first && held_.second == frames.second) return;
+    if (!sameModel) {
+        gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.attributeBuffer);
+        point(kAttributeTexCoord, 2, 0);
+        point(kAttributeColour, 3, ColoursOffset(model));
+        held_.buffers = buffers.serial;
+    }
+    gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.frameBuffer);
+    point(kAttributePosition0, 3, FramePositionsOffset(model, frames.first));
+    point(kAttributeNormal0, 3, FrameNormalsOffset(model, frames.first));
+    point(kAttributePosition1, 3, FramePositionsOffset(model, frames.second));
+    point(kAttributeNormal1, 3, FrameNormalsOffset(model, frames.second));
+    gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    held_.first = frames.first;
+    held_.second = frames.second;
 }
 
 void Rodazoro3R::DrawWithShader(Model& model, const ModelPlacementArguments& placement,
                                 const Matrix4& transform, const float (&normalTurn)[9]) {
     const GlEntryPoints& gl = glEntryPoints;
     const std::vector<uint32_t>& textures = PartTextures(model);
-    const ModelBuffers& buffers = *model.buffers;
     const KeyFramePair frames = ChooseKeyFrames(placement.frame, model.frames.size());
-    SavedDrawingState saved;
+    HoldShaderState();
 
-    gl.glUseProgramObjectARB(shader_.program);
     if (!lightingSent_) {
         const Vector3& l = lighting_.travel;
         gl.glUniform3fARB(shader_.towardsLight, -l.x, -l.y, -l.z);
@@ -222,28 +234,17 @@ void Rodazoro3R::DrawWithShader(Model& model, const ModelPlacementArguments& pla
     gl.glUniformMatrix4fvARB(shader_.transform, 1, GL_FALSE, transform.m);
     gl.glUniformMatrix3fvARB(shader_.normalTurn, 1, GL_FALSE, normalTurn);
     gl.glUniform1fARB(shader_.blend, frames.fraction);
+    PointAttributesAt(model, frames);
+    const GLenum frontFace = placement.scale < 0 ? GL_CW : GL_CCW;
+    if (held_.frontFace != frontFace) {
+        glFrontFace(frontFace);
+        held_.frontFace = frontFace;
+    }
 
-    auto attribute = [&](ModelAttribute a, GLint size, size_t offset) {
-        gl.glEnableVertexAttribArrayARB(a);
-        gl.glVertexAttribPointerARB(a, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
-    };
-    gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.frameBuffer);
-    attribute(kAttributePosition0, 3, FramePositionsOffset(model, frames.first));
-    attribute(kAttributeNormal0, 3, FrameNormalsOffset(model, frames.first));
-    attribute(kAttributePosition1, 3, FramePositionsOffset(model, frames.second));
-    attribute(kAttributeNormal1, 3, FrameNormalsOffset(model, frames.second));
-    gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.attributeBuffer);
-    attribute(kAttributeTexCoord, 2, 0);
-    attribute(kAttributeColour, 3, ColoursOffset(model));
-    gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffers.indexBuffer);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(placement.scale < 0 ? GL_CW : GL_CCW);
+    // Between draws the attribute arrays are off and no buffer is bound, at a cost of about 0.3 µs a draw:
+    // a 2D use of GL that missed its claim then draws wrong, but never reads through a model's buffer.
+    for (uint32_t a = 0; a < kModelAttributeCount; ++a) gl.glEnableVertexAttribArrayARB(a);
+    gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, model.buffers->indexBuffer);
     for (size_t k = 0; k < model.parts.size(); ++k) {
         const ModelPart& part = model.parts[k];
         if (part.indexCount == 0) continue;
@@ -251,4 +252,6 @@ void Rodazoro3R::DrawWithShader(Model& model, const ModelPlacementArguments& pla
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t{4} * part.firstIndex));
     }
+    gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    for (uint32_t a = 0; a < kModelAttributeCount; ++a) gl.glDisableVertexAttribArrayARB(a);
 }

@@ -1,17 +1,22 @@
 // The 3D renderer, bound to the 2D renderer whose GL context it shares. Models are drawn at once into the
-// frame being built, depth-tested against the other models of the frame, and the 2D drawing state is as it
-// was after every draw, so 2D drawn before a model lies behind it and 2D drawn after lies on top.
+// frame being built, depth-tested against the other models of the frame, and 2D drawing finds its state as
+// it left it, so 2D drawn before a model lies behind it and 2D drawn after lies on top. The model state
+// stays in GL from one draw to the next, so a run of draws sets only what changes; the first 2D use of GL
+// after them puts the 2D state back (gfx2d/gl_state_claim.h).
 //
 // The space is left-handed: x to the right, y up, z into the screen for the default camera at (0, 0, -10)
 // looking at the origin. A triangle is seen from the front when its corners run counter-clockwise on the
 // screen; back faces are not drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx3d/camera_maths.h"
+#include "gfx3d/key_frames.h"
 #include "gfx3d/model.h"
 #include "gfx3d/model_shader.h"
+#include "gfx3d/saved_2d_state.h"
 
 class VavaDARazuruvo;
 
@@ -44,8 +49,8 @@ class Rodazoro3R {
 
     VavaDARazuruvo* Renderer2D() const { return renderer2d_; }
 
-    // Called by frame presentation before the buffers are swapped.
-    void FinishFrame() { ++finishedFrames_; }
+    // Called by frame presentation before the buffers are swapped: the 2D state is put back.
+    void FinishFrame();
     // Called when the next frame starts, after the 2D state is reset: the depth of what drawing goes to is
     // cleared before the frame's first model there.
     void ResetFrameState();
@@ -83,7 +88,18 @@ class Rodazoro3R {
     void ReleaseGlObjects(bool contextLive);
 
   private:
+    // While GL holds the shader path's state between model draws (the 2D state owed), what it holds.
+    struct HeldShaderState {
+        bool held = false;
+        uint64_t buffers = 0;  // serial of the model whose buffers the attributes point into; 0 = none
+        size_t first = SIZE_MAX, second = SIZE_MAX;  // the key frames positions and normals point to
+        uint32_t frontFace = 0;
+    };
+
     void ClearDepthOnce();
+    void HoldShaderState();
+    static void GiveBack2DState(void* renderer);
+    void PointAttributesAt(const Model& model, const KeyFramePair& frames);
     void DrawWithShader(Model& model, const ModelPlacementArguments& placement, const Matrix4& transform,
                         const float (&normalTurn)[9]);
 
@@ -100,6 +116,8 @@ class Rodazoro3R {
     bool lightingSent_ = false;  // the program's uniforms hold `lighting_`
 
     ModelShader shader_;
+    HeldShaderState held_;
+    Saved2DGlState saved2d_;
     bool shaderTried_ = false;
     bool fixedFunction_ = false;
 };

@@ -394,28 +394,33 @@ TEST_F(ModelDrawing, TwoDBeforeIsHiddenAfterLiesOnTopAndElsewhereIsUnchanged) {
     Load(1, {Cube({grey, grey, grey, grey, grey, grey}, 3)});
     PlainColours();
 
-    const std::vector<Rgb> modelAlone = DrawScene(*renderer, true, false);
-    StartFrame();
-    const std::vector<Rgb> without = DrawScene(*renderer, false, true);
-    StartFrame();
-    const std::vector<Rgb> with = DrawScene(*renderer, true, true);
+    for (const bool fixedFunction : {false, true}) {
+        SCOPED_TRACE(fixedFunction ? "fixed function" : "shader");
+        renderer3d->UseFixedFunction(fixedFunction);
+        StartFrame();
+        const std::vector<Rgb> modelAlone = DrawScene(*renderer, true, false);
+        StartFrame();
+        const std::vector<Rgb> without = DrawScene(*renderer, false, true);
+        StartFrame();
+        const std::vector<Rgb> with = DrawScene(*renderer, true, true);
 
-    int hidden = 0, different = 0;
-    for (size_t i = 0; i < with.size(); ++i) {
-        if (modelAlone[i] == kBlack) {
-            different += with[i] != without[i];
-        } else if (with[i] == modelAlone[i]) {
-            ++hidden;
+        int hidden = 0, different = 0;
+        for (size_t i = 0; i < with.size(); ++i) {
+            if (modelAlone[i] == kBlack) {
+                different += with[i] != without[i];
+            } else if (with[i] == modelAlone[i]) {
+                ++hidden;
+            }
         }
+        EXPECT_EQ(different, 0) << "2D pixels the model does not cover";
+        EXPECT_GT(hidden, 200) << "the model covers the 2D drawn before it";
+        // The sprite drawn afterwards (in the additive mode) lies on top of the model.
+        const int x = 10 + 37, y = 6 + 27;
+        ASSERT_NE(modelAlone[y * kWidth + x], kBlack);
+        ASSERT_EQ(modelAlone[y * kWidth + x], (Rgb{128, 128, 128}));
+        // Sprite pixel (1, 1) is (250, 80, 20), added at 0.75.
+        ExpectNear(with[y * kWidth + x], Rgb{255, 128 + 60, 128 + 15}, 2, "the sprite added onto the model");
     }
-    EXPECT_EQ(different, 0) << "2D pixels the model does not cover";
-    EXPECT_GT(hidden, 200) << "the model covers the 2D drawn before it";
-    // The sprite drawn afterwards (in the additive mode) lies on top of the model.
-    const int x = 10 + 37, y = 6 + 27;
-    ASSERT_NE(modelAlone[y * kWidth + x], kBlack);
-    ASSERT_EQ(modelAlone[y * kWidth + x], (Rgb{128, 128, 128}));
-    // Sprite pixel (1, 1) is (250, 80, 20), added at 0.75.
-    ExpectNear(with[y * kWidth + x], Rgb{255, 128 + 60, 128 + 15}, 2, "the sprite added onto the model");
 }
 
 TEST_F(ModelDrawing, ARenderTargetReceivesModels) {
@@ -451,6 +456,19 @@ TEST_F(ModelDrawing, FreedModelsTakeTheirGlObjectsAlong) {
     EXPECT_FALSE(glIsTexture(otherTexture));
     EXPECT_EQ(ModelInSlot(2), nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Shutdown's release and a renderer that draws again after it, as after a display comes back: the new
+// program gets the light too.
+TEST_F(ModelDrawing, DrawingAfterAReleaseIsLit) {
+    Load(1, {Quad(-1, -1, 1, 1)});
+    PlainColours();
+    DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
+    renderer3d->ReleaseGlObjects(true);
+    StartFrame();
+    Load(1, {Quad(-1, -1, 1, 1)});
+    DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(ReadPixel(*renderer, kWidth / 2, kHeight / 2), (Rgb{255, 255, 255}));
 }
 
 TEST_F(ModelDrawing, BadArgumentsAreRefusedAndChangeNothing) {
