@@ -136,6 +136,7 @@ RtNumber SendNetMessage(RtNumber toPlayer, RtNumber kind, const RtString& text, 
             return 0;
         }
     }
+    if (NetSendBacklogFull(state)) return 0;
     NetOutgoing message;
     message.to = static_cast<uint32_t>(to);
     message.reliable = reliable != 0;

@@ -36,6 +36,17 @@ std::string_view PayloadOf(const ENetPacket& packet) {
             packet.dataLength - kWireHeaderBytes};
 }
 
+void ForgetSentPacket(ENetPacket* packet) {
+    static_cast<NetworkState*>(packet->userData)->sendBacklogBytes -= packet->dataLength + kNetPacketOverheadBytes;
+}
+
+// Counts the packet in the backlog until ENet frees it: acknowledged, sent unreliably, or its peer gone.
+void TrackSentPacket(NetworkState& state, ENetPacket& packet) {
+    packet.userData = &state;
+    packet.freeCallback = ForgetSentPacket;
+    state.sendBacklogBytes += packet.dataLength + kNetPacketOverheadBytes;
+}
+
 class Worker {
   public:
     Worker(NetworkState& state, NetGameStart start) : state_(state), start_(std::move(start)) {}
@@ -127,6 +138,7 @@ class Worker {
         if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) return;
         ENetPacket* packet = enet_packet_create(bytes, count, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
         if (packet == nullptr) return;
+        TrackSentPacket(state_, *packet);
         if (enet_peer_send(peer, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) {
             enet_packet_destroy(packet);
         }
@@ -195,6 +207,11 @@ class Worker {
         ++state_.rejectedCount;
     }
 
+    void Overflow() {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        ++state_.overflowCount;
+    }
+
     void Received(ENetPeer* peer, const ENetPacket& packet) {
         Peer* entry = Find(peer);
         const std::optional<WireHeader> header = DecodeWireHeader(packet.data, packet.dataLength);
@@ -233,7 +250,11 @@ class Worker {
             Deliver(NetMessage{entry.id, message->kind, std::string(message->text)});
         }
         if (header.receiver != kHostId) {
-            SendToPlayers(header.receiver, entry.id, packet.data, packet.dataLength, reliable);
+            if (NetSendBacklogFull(state_)) {
+                Overflow();
+            } else {
+                SendToPlayers(header.receiver, entry.id, packet.data, packet.dataLength, reliable);
+            }
         }
         return true;
     }

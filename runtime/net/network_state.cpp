@@ -139,6 +139,8 @@ bool QueueOutgoing(NetworkState& state, NetOutgoing message) {
     return true;
 }
 
+bool NetSendBacklogFull(const NetworkState& state) { return state.sendBacklogBytes > kNetSendBacklogCapBytes; }
+
 uint64_t NetDroppedMessageCount(NetworkState& state) {
     const std::lock_guard<std::mutex> guard(state.lock);
     return state.rejectedCount;
