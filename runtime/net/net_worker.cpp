@@ -426,11 +426,12 @@ class Worker {
         }
     }
 
-    // Stopping: what was queued (the closing message last) goes out, then every peer is let go, with a
-    // short wait for them to take it.
+    // Stopping: what was queued (the closing message last) goes out, and each peer is let go once it has
+    // taken all of it; a disconnect sent straight away could overtake the closing message, and the peer's
+    // ENet drops what it has not handed over yet when the disconnect comes. A peer that has not taken it
+    // within a short wait is let go at once.
     void Disconnect() {
-        enet_host_flush(host_);
-        for (const Peer& entry : peers_) enet_peer_disconnect(entry.peer, 0);
+        for (const Peer& entry : peers_) enet_peer_disconnect_later(entry.peer, 0);
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kNetDisconnectLingerMs);
         ENetEvent event;
         size_t connected = peers_.size();
@@ -439,6 +440,7 @@ class Worker {
             if (event.type == ENET_EVENT_TYPE_DISCONNECT) --connected;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         }
+        for (const Peer& entry : peers_) enet_peer_disconnect_now(entry.peer, 0);
         peers_.clear();
     }
 

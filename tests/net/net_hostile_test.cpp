@@ -145,6 +145,21 @@ size_t Entries(const char* folder) {
     return count;
 }
 
+// The host that leaves says so before it lets its players go: the closing message is the last thing a
+// player's ENet hands over, not dropped by a disconnect that overtook it.
+TEST_F(NetHostileTest, PlayersReceiveTheClosingMessageWhenTheHostLeaves) {
+    const int port = HostOnFreePort(2, "host");
+    ASSERT_NE(port, 0);
+    RawClient player;
+    ASSERT_TRUE(player.Connect(port, true));
+    player.Serve(50);
+    std::thread leave([] { LeaveGame(); });
+    EXPECT_FALSE(player.Serve(3000)) << "the host did not let the player go";
+    leave.join();
+    const std::vector<uint8_t> closing = {'K', 'R', 'V', 'N', 7, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(player.Last(), closing);
+}
+
 // Hosting and leaving again and again, on the same port too, leaves no thread or socket behind.
 TEST_F(NetHostileTest, GamesOneAfterAnotherLeaveNoThreadOrSocketBehind) {
     const size_t descriptors = Entries("/proc/self/fd");
