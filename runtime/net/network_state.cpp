@@ -139,7 +139,7 @@ bool QueueOutgoing(NetworkState& state, NetOutgoing message) {
     return true;
 }
 
-bool NetSendBacklogFull(const NetworkState& state) { return state.sendBacklogBytes > kNetSendBacklogCapBytes; }
+bool NetSendBacklogFull(const NetworkState& state) { return state.sendBacklogBytes > state.sendBacklogCapBytes; }
 
 uint64_t NetDroppedMessageCount(NetworkState& state) {
     const std::lock_guard<std::mutex> guard(state.lock);

@@ -94,8 +94,10 @@ struct NetworkState {
 
     // Safe from any thread.
     platform::SocketWake wake;
-    // The bytes of the packets ENet holds, counted as they are made and as ENet frees them.
+    // The bytes of the packets ENet holds, counted as they are made and as ENet frees them, and their limit
+    // (tests lower it to reach it quickly).
     std::atomic<size_t> sendBacklogBytes{0};
+    size_t sendBacklogCapBytes = kNetSendBacklogCapBytes;
     // The game's thread only.
     std::thread worker;
 };

@@ -83,9 +83,15 @@ class RawClient {
     std::vector<uint8_t> last_;
 };
 
+// The limit of what ENet may hold of a program's packets, lowered so that a test reaches it quickly.
+constexpr size_t kBacklogCap = 1u << 20;
+
 class NetHostileTest : public ::testing::Test {
   protected:
-    void SetUp() override { networkState = CreateNetworkState(); }
+    void SetUp() override {
+        networkState = CreateNetworkState();
+        networkState->sendBacklogCapBytes = kBacklogCap;
+    }
     void TearDown() override { ReleaseNetworkState(networkState); }
 };
 
@@ -219,7 +225,7 @@ TEST_F(NetHostileTest, SendingFasterThanAPlayerTakesIsRefusedAtALimit) {
     ASSERT_TRUE(joined);
 
     const RtString text(std::string(60000, 'x').c_str());
-    const size_t bound = kNetSendBacklogCapBytes + kNetOutgoingCapBytes + 2 * text.Length();
+    const size_t bound = kBacklogCap + kNetOutgoingCapBytes + 2 * text.Length();
     size_t accepted = 0;
     while (accepted <= bound && SendNetMessage(2, 1, text, 1) == 1) accepted += text.Length();
     EXPECT_LE(accepted, bound) << "every message was taken, however much waits for the player";
@@ -257,7 +263,7 @@ TEST_F(NetHostileTest, HostDropsRelaysBeyondWhatASlowPlayerTakes) {
     ASSERT_TRUE(flooder.Connect(port, true));
     const std::vector<uint8_t> message = EncodeGameMessage(3, 2, 1, std::string(60000, 'x'));
     const Clock::time_point start = Clock::now();
-    const size_t enough = (kNetSendBacklogCapBytes + kNetOutgoingCapBytes) / message.size() + 100;
+    const size_t enough = 4 * kBacklogCap / message.size();
     for (size_t sent = 0; sent < enough; ++sent) flooder.Send(message, true);
     while (NetOverflowMessageCount(*networkState) == 0 && MsSince(start) < 60000) flooder.Serve(10);
     EXPECT_GT(NetOverflowMessageCount(*networkState), 0u);
