@@ -16,6 +16,9 @@ constexpr enet_uint8 kUnreliableChannel = 1;
 constexpr size_t kChannels = 2;
 // Connections beyond a full game are still taken for long enough to be told so.
 constexpr size_t kSparePeers = 4;
+// A peer that floods must not keep the worker from the stop flag and the game's sends: after this many
+// events it goes round its loop.
+constexpr int kEventsPerTurn = 256;
 constexpr uint32_t kHostId = 1;
 constexpr uint32_t kFirstJoinedId = 2;
 
@@ -68,7 +71,10 @@ class Worker {
                 return;
             }
             ENetEvent event;
-            while (!ended_ && enet_host_service(host_, &event, 0) > 0) Handle(event);
+            for (int handled = 0; handled < kEventsPerTurn && !ended_ && enet_host_service(host_, &event, 0) > 0;
+                 ++handled) {
+                Handle(event);
+            }
             DropSlowJoiners();
             DropSilentPeers();
             state_.wake.WaitReadable(host_->socket, kNetServiceWaitMs);
