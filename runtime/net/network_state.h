@@ -79,7 +79,6 @@ struct NetworkState {
     bool stop = false;
     bool running = false;  // the worker lives
     NetStart start = NetStart::Pending;
-    NetRole role = NetRole::None;
     bool gameRunning = false;
     uint32_t myId = 0;
     std::vector<WirePlayer> players;
