@@ -168,11 +168,12 @@ TEST_F(NetHostileTest, PlayersReceiveTheClosingMessageWhenTheHostLeaves) {
 
 // Hosting and leaving again and again, on the same port too, leaves no thread or socket behind.
 TEST_F(NetHostileTest, GamesOneAfterAnotherLeaveNoThreadOrSocketBehind) {
-    const size_t descriptors = Entries("/proc/self/fd");
-    const size_t threads = Entries("/proc/self/task");
     const int port = HostOnFreePort(4, "host");
     ASSERT_NE(port, 0);
     LeaveGame();
+    // Counted after a first game: a sanitizer starts a thread of its own with the first one the game starts.
+    const size_t descriptors = Entries("/proc/self/fd");
+    const size_t threads = Entries("/proc/self/task");
     for (int i = 0; i < 30; ++i) {
         ASSERT_EQ(HostGame(port, 4, "host"), 1) << "round " << i;
         LeaveGame();
