@@ -40,7 +40,8 @@ std::string_view PayloadOf(const ENetPacket& packet) {
 }
 
 void ForgetSentPacket(ENetPacket* packet) {
-    static_cast<NetworkState*>(packet->userData)->sendBacklogBytes -= packet->dataLength + kNetPacketOverheadBytes;
+    static_cast<NetworkState*>(packet->userData)->sendBacklogBytes -=
+        packet->dataLength + kNetPacketOverheadBytes;
 }
 
 // Counts the packet in the backlog until ENet frees it: acknowledged, sent unreliably, or its peer gone.
@@ -71,8 +72,8 @@ class Worker {
                 return;
             }
             ENetEvent event;
-            for (int handled = 0; handled < kEventsPerTurn && !ended_ && enet_host_service(host_, &event, 0) > 0;
-                 ++handled) {
+            for (int handled = 0;
+                 handled < kEventsPerTurn && !ended_ && enet_host_service(host_, &event, 0) > 0; ++handled) {
                 Handle(event);
             }
             DropSlowJoiners();

@@ -136,7 +136,9 @@ bool QueueOutgoing(NetworkState& state, NetOutgoing message) {
     return true;
 }
 
-bool NetSendBacklogFull(const NetworkState& state) { return state.sendBacklogBytes > state.sendBacklogCapBytes; }
+bool NetSendBacklogFull(const NetworkState& state) {
+    return state.sendBacklogBytes > state.sendBacklogCapBytes;
+}
 
 uint64_t NetDroppedMessageCount(NetworkState& state) {
     const std::lock_guard<std::mutex> guard(state.lock);
