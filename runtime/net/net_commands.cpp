@@ -138,6 +138,7 @@ RtNumber SendNetMessage(RtNumber toPlayer, RtNumber kind, const RtString& text, 
             return 0;
         }
     }
+    if (NetSendBacklogFull(state)) return 0;
     const auto receiver = static_cast<uint32_t>(to);
     const auto kindValue = static_cast<uint32_t>(kindNumber);
     const std::string_view bytes(text.CStr(), text.Length());

@@ -40,8 +40,8 @@ RtNumber IsNetGameRunning();
 // `toPlayer`, or to every other player when it is 0. Reliable messages (`reliable` not 0) arrive once and
 // in order per sender; unreliable ones may be lost but never arrive damaged. Messages between two players
 // who joined go through the host. 1 when sent; 0 when no game is running, there is no such player (this
-// one included), or the worker has 16,384 messages still to send. Errors: 7 for a kind or text size out of
-// range.
+// one included), the worker has 16,384 messages still to send, or 64 MiB sent wait for the other players to
+// take them. Errors: 7 for a kind or text size out of range.
 RtNumber SendNetMessage(RtNumber toPlayer, RtNumber kind, const RtString& text, RtNumber reliable);
 // Takes the oldest arrived message: 1 when there was one, 0 otherwise. The three commands below describe it
 // until the next call. Up to 16,384 unread messages (64 MiB) wait; game messages beyond are dropped, while

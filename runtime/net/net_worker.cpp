@@ -18,6 +18,9 @@ constexpr enet_uint8 kUnreliableChannel = 1;
 constexpr size_t kChannels = 2;
 // Connections beyond a full game are still taken for long enough to be told so.
 constexpr size_t kSparePeers = 4;
+// A peer that floods must not keep the worker from the stop flag and the game's sends: after this many
+// events it goes round its loop.
+constexpr size_t kEventsPerTurn = 256;
 constexpr uint32_t kHostId = 1;
 constexpr uint32_t kFirstJoinedId = 2;
 // The game's thread takes at most this many events in one look, so that a flood does not hold its frame;
@@ -39,6 +42,18 @@ struct Peer {
 std::string_view PayloadOf(const ENetPacket& packet) {
     return {reinterpret_cast<const char*>(packet.data) + kWireHeaderBytes,
             packet.dataLength - kWireHeaderBytes};
+}
+
+void ForgetSentPacket(ENetPacket* packet) {
+    static_cast<NetworkState*>(packet->userData)->sendBacklogBytes -=
+        packet->dataLength + kNetPacketOverheadBytes;
+}
+
+// Counts the packet in the backlog until ENet frees it: acknowledged, sent unreliably, or its peer gone.
+void TrackSentPacket(NetworkState& state, ENetPacket& packet) {
+    packet.userData = &state;
+    packet.freeCallback = ForgetSentPacket;
+    state.sendBacklogBytes += packet.dataLength + kNetPacketOverheadBytes;
 }
 
 }  // namespace
@@ -91,7 +106,7 @@ class NetWorker {
     void SendGameMessage(uint32_t sender, uint32_t to, uint32_t kind, std::string_view text, bool reliable) {
         gameSent_ = true;
         SendQueued();
-        ENetPacket* packet = enet_packet_create(nullptr, GameMessageBytes(text.size()), PacketFlags(reliable));
+        ENetPacket* packet = MakePacket(nullptr, GameMessageBytes(text.size()), reliable);
         if (packet == nullptr) return;
         WriteGameMessage(packet->data, sender, to, kind, text);
         if (start_.role == NetRole::Player) {
@@ -134,7 +149,7 @@ class NetWorker {
             // thread, which the allocator serves far faster. Sending is all that is left here.
             enet_host_flush(host_);
         } else {
-            ServiceEvents(SIZE_MAX);
+            ServiceEvents(kEventsPerTurn);
         }
         if (!ended_) {
             DropSlowJoiners();
@@ -218,8 +233,11 @@ class NetWorker {
 
     static enet_uint32 PacketFlags(bool reliable) { return reliable ? ENET_PACKET_FLAG_RELIABLE : 0; }
 
-    static ENetPacket* MakePacket(const void* bytes, size_t count, bool reliable) {
-        return enet_packet_create(bytes, count, PacketFlags(reliable));
+    // Every packet is counted in the send backlog until ENet frees it.
+    ENetPacket* MakePacket(const void* bytes, size_t count, bool reliable) {
+        ENetPacket* packet = enet_packet_create(bytes, count, PacketFlags(reliable));
+        if (packet != nullptr) TrackSentPacket(state_, *packet);
+        return packet;
     }
 
     // ENet frees a packet once the last peer it was handed to is done with it; one that no peer took is
@@ -306,6 +324,11 @@ class NetWorker {
         ++state_.rejectedCount;
     }
 
+    void Overflow() {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        ++state_.overflowCount;
+    }
+
     void Received(ENetPeer* peer, const ENetPacket& packet) {
         Peer* entry = Find(peer);
         const std::optional<WireHeader> header = DecodeWireHeader(packet.data, packet.dataLength);
@@ -344,7 +367,11 @@ class NetWorker {
             Deliver(NetMessage{entry.id, message->kind, std::string(message->text)});
         }
         if (header.receiver != kHostId) {
-            SendToPlayers(header.receiver, entry.id, packet.data, packet.dataLength, reliable);
+            if (NetSendBacklogFull(state_)) {
+                Overflow();
+            } else {
+                SendToPlayers(header.receiver, entry.id, packet.data, packet.dataLength, reliable);
+            }
         }
         return true;
     }
@@ -516,11 +543,12 @@ class NetWorker {
         }
     }
 
-    // Stopping: what was queued (the closing message last) goes out, then every peer is let go, with a
-    // short wait for them to take it.
+    // Stopping: what was queued (the closing message last) goes out, and each peer is let go once it has
+    // taken all of it; a disconnect sent straight away could overtake the closing message, and the peer's
+    // ENet drops what it has not handed over yet when the disconnect comes. A peer that has not taken it
+    // within a short wait is let go at once.
     void Disconnect() {
-        enet_host_flush(host_);
-        for (const Peer& entry : peers_) enet_peer_disconnect(entry.peer, 0);
+        for (const Peer& entry : peers_) enet_peer_disconnect_later(entry.peer, 0);
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kNetDisconnectLingerMs);
         ENetEvent event;
         size_t connected = peers_.size();
@@ -529,6 +557,7 @@ class NetWorker {
             if (event.type == ENET_EVENT_TYPE_DISCONNECT) --connected;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         }
+        for (const Peer& entry : peers_) enet_peer_disconnect_now(entry.peer, 0);
         peers_.clear();
     }
 

@@ -46,14 +46,12 @@ bool StartNetGame(NetworkState& state, const NetGameStart& start) {
         state.stop = false;
         state.running = true;
         state.start = NetStart::Pending;
-        state.role = start.role;
     }
     try {
         state.worker = std::thread(RunNetWorker, std::ref(state), start);
     } catch (...) {
         const std::lock_guard<std::mutex> guard(state.lock);
         state.running = false;
-        state.role = NetRole::None;
         return false;
     }
     if (start.role != NetRole::Host) return true;
@@ -92,7 +90,6 @@ void StopNetGame(NetworkState& state) {
     const std::lock_guard<std::mutex> guard(state.lock);
     state.stop = false;
     state.start = NetStart::Pending;
-    state.role = NetRole::None;
     state.gameRunning = false;
     state.myId = 0;
     state.players.clear();
@@ -142,6 +139,10 @@ bool QueueOutgoing(NetworkState& state, NetOutgoing message) {
     }
     if (!state.flushWanted.exchange(true)) state.wake.Wake();
     return true;
+}
+
+bool NetSendBacklogFull(const NetworkState& state) {
+    return state.sendBacklogBytes > state.sendBacklogCapBytes;
 }
 
 uint64_t NetDroppedMessageCount(NetworkState& state) {

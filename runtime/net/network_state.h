@@ -56,6 +56,12 @@ constexpr size_t kNetSystemMessageReserve = 4096;
 // Sends the worker has not taken yet; beyond these SendNetMessage gives 0.
 constexpr size_t kNetOutgoingCapMessages = 16384;
 constexpr size_t kNetOutgoingCapBytes = 64u << 20;
+// What ENet may hold of this program's packets, sent and not yet acknowledged: a peer that takes less than
+// the game sends would otherwise grow it without bound. Beyond it SendNetMessage gives 0 and the host drops
+// the messages it would relay (counted as overflow) until the peers catch up. Each packet counts its bytes
+// and what ENet keeps beside them.
+constexpr size_t kNetSendBacklogCapBytes = 64u << 20;
+constexpr size_t kNetPacketOverheadBytes = 160;
 // How long the worker sleeps on its socket at most, so that it sees requests and the stop flag quickly
 // even when a wake is lost.
 constexpr int kNetServiceWaitMs = 5;
@@ -84,7 +90,6 @@ struct NetworkState {
     bool stop = false;
     bool running = false;  // the worker lives
     NetStart start = NetStart::Pending;
-    NetRole role = NetRole::None;
     bool gameRunning = false;
     uint32_t myId = 0;
     std::vector<WirePlayer> players;
@@ -113,6 +118,10 @@ struct NetworkState {
     // or in the outgoing queue), so that the worker is woken once for a burst of messages, not for each.
     // The worker clears it when it starts a turn.
     std::atomic<bool> flushWanted{false};
+    // The bytes of the packets ENet holds, counted as they are made and as ENet frees them, and their limit
+    // (tests lower it to reach it quickly).
+    std::atomic<size_t> sendBacklogBytes{0};
+    size_t sendBacklogCapBytes = kNetSendBacklogCapBytes;
     // The game's thread only.
     std::thread worker;
 };
@@ -139,6 +148,9 @@ void QueueIncoming(NetworkState& state, NetMessage message);
 bool TakeIncoming(NetworkState& state, NetMessage& message);
 // Hands a datagram to the worker; false when its queue is full. Takes the lock.
 bool QueueOutgoing(NetworkState& state, NetOutgoing message);
+
+// True when ENet holds more of this program's packets than it may.
+bool NetSendBacklogFull(const NetworkState& state);
 
 // Counts for tests and diagnostics: datagrams rejected as malformed or forged, and arrived messages
 // dropped on a full queue, since the state was created.
