@@ -18,9 +18,12 @@
 
 namespace {
 
-// Triangles only, a normal for every vertex, v from the picture's top. No validation step: a file it
+// Triangles only, a normal for every vertex, v from the picture's top, and z turned round: the library
+// hands every form over right-handed, while models are drawn left-handed (x right, y up, z away from the
+// default camera), so an exported model would show mirrored and inside out. No validation step: a file it
 // would refuse is refused by the checks here, and nothing else the library does may end the program.
-constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs;
+constexpr unsigned kImportSteps =
+    aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs | aiProcess_MakeLeftHanded;
 
 // Leaves the importer only the library's reader for files ending in `ending` (its glTF 2.0 reader for
 // glTF): the library tries all its other readers on a file the first one refuses, and those readers are

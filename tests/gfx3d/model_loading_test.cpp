@@ -225,8 +225,9 @@ TEST_F(ModelLoading, NodeTransformsAreFlattenedAndNodeAnimationSampledAtItsKeyTi
     const Model& reference = *ModelInSlot(0);
 
     ASSERT_EQ(LoadModel(1, (folder + "placed.gltf").c_str()), 1) << Log();
-    EXPECT_EQ(Triangles(*ModelInSlot(1)), Moved(reference, 2, {0, 0, 1}));
-    EXPECT_NEAR(ModelInSlot(1)->boundsMin[2], 0, 1e-5f);
+    // Drawn left-handed, the file's z is turned round.
+    EXPECT_EQ(Triangles(*ModelInSlot(1)), Moved(reference, 2, {0, 0, -1}));
+    EXPECT_NEAR(ModelInSlot(1)->boundsMax[2], 0, 1e-5f);
     EXPECT_NEAR(GetModelSize(1, 2), 2, 1e-5);
 
     // The animation moves the node's translation; its scale stays.
