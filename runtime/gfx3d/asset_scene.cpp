@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -108,10 +109,19 @@ void AddFrameVertices(const MeshInstance& instance, const aiMatrix4x4& transform
     }
 }
 
+// The library's stand-in for the material of a mesh the file gives none is grey; such a model shows white,
+// as one whose picture is missing does.
+bool FileMaterial(const aiMaterial& material) {
+    aiString name;
+    return material.Get(AI_MATKEY_NAME, name) != AI_SUCCESS ||
+           std::strcmp(name.C_Str(), AI_DEFAULT_MATERIAL_NAME) != 0;
+}
+
 void AddSharedVertices(const aiScene& scene, const aiMesh* mesh, Model& model) {
     aiColor4D diffuse(1, 1, 1, 1);
-    if (mesh->mMaterialIndex < scene.mNumMaterials && scene.mMaterials[mesh->mMaterialIndex])
-        scene.mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+    const aiMaterial* material =
+        mesh->mMaterialIndex < scene.mNumMaterials ? scene.mMaterials[mesh->mMaterialIndex] : nullptr;
+    if (material && FileMaterial(*material)) material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
     const aiVector3D* uvs = mesh->mTextureCoords[0];
     const aiColor4D* colours = mesh->mColors[0];
     for (unsigned k = 0; k < mesh->mNumVertices; ++k) {

@@ -332,6 +332,23 @@ TEST_F(ModelLoading, AMissingTextureLoadsTheModelWithoutAPicture) {
         for (const ModelPart& part : ModelInSlot(6)->parts) EXPECT_TRUE(part.texture.Empty());
         EXPECT_EQ(ModelInSlot(6)->indices.size(), 36u);
     }
+    // A model without vertex colours takes its material's colour, and shows white when the file gives it
+    // no material, as without its picture.
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 1 1 0\n";
+    const std::tuple<const char*, Files, std::array<float, 3>> plain[] = {
+        {"no material", {{"plain.obj", triangle + "f 1 2 3\n"}}, {1, 1, 1}},
+        {"a red material",
+         {{"plain.obj", "mtllib red.mtl\n" + triangle + "usemtl skin\nf 1 2 3\n"},
+          {"red.mtl", "newmtl skin\nKd 1 0 0\n"}},
+         {1, 0, 0}},
+    };
+    for (const auto& [name, files, colour] : plain) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(LoadModel(6, (Put(files, name) + "plain.obj").c_str()), 1);
+        const std::vector<float>& colours = ModelInSlot(6)->colours;
+        ASSERT_EQ(colours.size(), 9u);
+        for (size_t k = 0; k < colours.size(); ++k) EXPECT_EQ(colours[k], colour[k % 3]) << k;
+    }
 }
 
 TEST_F(ModelLoading, SlotsOutOfRangeAreRefusedAndAReloadFreesTheOldModel) {
@@ -358,3 +375,4 @@ TEST_F(ModelLoading, SlotsOutOfRangeAreRefusedAndAReloadFreesTheOldModel) {
 }
 
 }  // namespace
+
