@@ -47,11 +47,6 @@ void KeepOnlyReaderFor(Assimp::Importer& importer, const std::string& ending) {
     }
 }
 
-std::string FolderOf(const std::string& name) {
-    const size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 }  // namespace
 
 AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> bytes, bool openNeighbours,
@@ -70,11 +65,15 @@ AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> 
         // No logger is made, so the library writes nothing anywhere.
         Assimp::Importer importer;
         KeepOnlyReaderFor(importer, ModelFileEnding(modelName));
-        importer.SetIOHandler(new ModelIoSystem(modelName, bytes, openNeighbours));
+        auto* files = new ModelIoSystem(modelName, bytes, openNeighbours);
+        importer.SetIOHandler(files);
         importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
         const aiScene* scene = importer.ReadFile(modelName, kImportSteps);
         if (!scene || !scene->mRootNode) return AssetModelResult::Failed;
-        const SceneModelResult built = ModelFromScene(*scene, FolderOf(modelName), openNeighbours, model);
+        // Pictures are named from the model's folder, or from a material list's.
+        std::vector<std::string> folders{FolderOf(modelName)};
+        folders.insert(folders.end(), files->NeighbourFolders().begin(), files->NeighbourFolders().end());
+        const SceneModelResult built = ModelFromScene(*scene, folders, openNeighbours, model);
         return built == SceneModelResult::Built ? AssetModelResult::Loaded : AssetModelResult::TooLarge;
     } catch (const std::exception&) {
         model.reset();

@@ -133,8 +133,9 @@ void AddSharedVertices(const aiScene& scene, const aiMesh* mesh, Model& model) {
     }
 }
 
-void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored, std::string_view folder,
-             bool openFiles, std::map<unsigned, ModelPicture>& pictures, Model& model) {
+void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored,
+             const std::vector<std::string>& folders, bool openFiles,
+             std::map<unsigned, ModelPicture>& pictures, Model& model) {
     const aiMesh* mesh = instance.mesh;
     ModelPart part;
     part.firstIndex = static_cast<uint32_t>(model.indices.size());
@@ -157,7 +158,7 @@ void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored, 
         if (found == pictures.end())
             found = pictures
                         .emplace(materialIndex,
-                                 MaterialPicture(scene, *scene.mMaterials[materialIndex], folder, openFiles))
+                                 MaterialPicture(scene, *scene.mMaterials[materialIndex], folders, openFiles))
                         .first;
         part.texture = found->second;
     }
@@ -166,7 +167,7 @@ void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored, 
 
 }  // namespace
 
-SceneModelResult ModelFromScene(const aiScene& scene, std::string_view modelFolder, bool openFiles,
+SceneModelResult ModelFromScene(const aiScene& scene, const std::vector<std::string>& folders, bool openFiles,
                                 std::unique_ptr<Model>& model) {
     model.reset();
     uint64_t vertexCount = 0;
@@ -202,12 +203,11 @@ SceneModelResult ModelFromScene(const aiScene& scene, std::string_view modelFold
     }
 
     std::map<unsigned, ModelPicture> pictures;
-    const std::string folder(modelFolder);
     for (const MeshInstance& instance : instances) {
         AddSharedVertices(scene, instance.mesh, *built);
         const bool mirrored =
             aiMatrix3x3(transforms.Global(instance.node, animation ? times[0] : 0)).Determinant() < 0;
-        AddPart(scene, instance, mirrored, folder, openFiles, pictures, *built);
+        AddPart(scene, instance, mirrored, folders, openFiles, pictures, *built);
     }
     if (built->parts.empty()) built->parts.emplace_back();
     ComputeModelBounds(*built);

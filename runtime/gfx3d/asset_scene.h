@@ -2,7 +2,8 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include <assimp/scene.h>
 
@@ -14,6 +15,6 @@ enum class SceneModelResult { Built, TooLarge };
 // triangles becomes one part of the joint vertex and index lists, with its material's texture. Frames:
 // frame 0 the meshes as they are and one per morph target; without morph targets, the first animation
 // sampled at each of its key times; else the one frame. Counts past the model limits are refused before
-// the model is built. Textures are found as MaterialPicture finds them.
-SceneModelResult ModelFromScene(const aiScene& scene, std::string_view modelFolder, bool openFiles,
+// the model is built. Textures are found as MaterialPicture finds them in `folders`.
+SceneModelResult ModelFromScene(const aiScene& scene, const std::vector<std::string>& folders, bool openFiles,
                                 std::unique_ptr<Model>& model);

@@ -510,10 +510,13 @@ TEST_F(ModelDrawing, EveryFormShowsTheFacesTowardsTheCameraAsTheBinaryCubeDoes) 
         DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
         const std::vector<Rgb> picture = ReadWindow(*renderer);
         for (const Rgb& pixel : picture) {
-            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Rgb& colour) {
-                return std::abs(pixel.r - colour.r) <= 2 && std::abs(pixel.g - colour.g) <= 2 &&
-                       std::abs(pixel.b - colour.b) <= 2;
-            })) << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
+            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                                    [&](const Rgb& colour) {
+                                        return std::abs(pixel.r - colour.r) <= 2 &&
+                                               std::abs(pixel.g - colour.g) <= 2 &&
+                                               std::abs(pixel.b - colour.b) <= 2;
+                                    }))
+                << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
         }
         if (binaryPicture.empty()) binaryPicture = picture;
         EXPECT_TRUE(picture == binaryPicture);

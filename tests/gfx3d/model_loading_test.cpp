@@ -43,6 +43,17 @@ std::vector<Form> CubeForms() {
     return {
         {"binary", {{"cube.ddd", CubeBinary()}}, false},
         {"obj", {{"cube.obj", CubeObj()}, {"cube.mtl", CubeMtl()}, {"tex.bmp", TextureBmp()}}, true},
+        // A material list names its pictures from its own folder.
+        {"obj, its mtl in a folder",
+         {{"cube.obj", CubeObj("skin/cube.mtl")},
+          {"skin/cube.mtl", CubeMtl("skin.bmp")},
+          {"skin/skin.bmp", TextureBmp()}},
+         true},
+        {"obj, its mtl beside its folder",
+         {{"obj/cube.obj", CubeObj("../skin/cube.mtl")},
+          {"skin/cube.mtl", CubeMtl("skin.bmp")},
+          {"skin/skin.bmp", TextureBmp()}},
+         true},
         {"gltf", {{"cube.gltf", CubeGltf()}}, true},
         {"glb", {{"cube.glb", CubeGlb()}}, true},
         {"x", {{"cube.x", CubeX()}, {"tex.bmp", TextureBmp()}}, true},
@@ -126,6 +137,11 @@ TEST_F(ModelLoading, EveryFormGivesTheBinaryCubeFromDiskAndFromThePackedArchive)
 
     for (const Form& form : CubeForms()) {
         for (bool packed : {false, true}) {
+            // The archive holds no folders.
+            if (packed && std::any_of(form.files.begin(), form.files.end(), [](const auto& file) {
+                    return file.first.find('/') != std::string::npos;
+                }))
+                continue;
             SCOPED_TRACE(std::string(form.name) + (packed ? " from the archive" : " from disk"));
             FreeModel(1);
             std::string folder;
@@ -375,4 +391,3 @@ TEST_F(ModelLoading, SlotsOutOfRangeAreRefusedAndAReloadFreesTheOldModel) {
 }
 
 }  // namespace
-
