@@ -52,13 +52,12 @@ std::vector<MeshInstance> CollectInstances(const aiScene& scene, uint64_t& verte
 // Node transforms from the root down, for the node's own transform or the animation's at `time`.
 class NodeTransforms {
   public:
-    NodeTransforms(const aiScene& scene, const aiAnimation* animation) : animation_(animation) {
+    explicit NodeTransforms(const aiAnimation* animation) : animation_(animation) {
         if (!animation) return;
         for (unsigned c = 0; c < animation->mNumChannels; ++c) {
             const aiNodeAnim* channel = animation->mChannels ? animation->mChannels[c] : nullptr;
             if (channel) channels_.emplace(std::string(channel->mNodeName.C_Str()), channel);
         }
-        (void)scene;
     }
 
     aiMatrix4x4 Global(const aiNode* node, double time) const {
@@ -189,7 +188,7 @@ SceneModelResult ModelFromScene(const aiScene& scene, const std::vector<std::str
 
     auto built = std::make_unique<Model>();
     built->vertexCount = static_cast<uint32_t>(vertexCount);
-    const NodeTransforms transforms(scene, animation);
+    const NodeTransforms transforms(animation);
     built->frames.resize(frameCount);
     for (size_t f = 0; f < frameCount; ++f) {
         ModelKeyFrame& frame = built->frames[f];
