@@ -74,7 +74,15 @@ AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> 
         std::vector<std::string> folders{FolderOf(modelName)};
         folders.insert(folders.end(), files->NeighbourFolders().begin(), files->NeighbourFolders().end());
         const SceneModelResult built = ModelFromScene(*scene, folders, openNeighbours, model);
-        return built == SceneModelResult::Built ? AssetModelResult::Loaded : AssetModelResult::TooLarge;
+        switch (built) {
+            case SceneModelResult::Built:
+                return AssetModelResult::Loaded;
+            case SceneModelResult::TooLarge:
+                return AssetModelResult::TooLarge;
+            case SceneModelResult::NoTriangles:
+                return AssetModelResult::Failed;
+        }
+        return AssetModelResult::Failed;
     } catch (const std::exception&) {
         model.reset();
         return AssetModelResult::Failed;

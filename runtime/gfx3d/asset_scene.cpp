@@ -208,7 +208,8 @@ SceneModelResult ModelFromScene(const aiScene& scene, const std::vector<std::str
             aiMatrix3x3(transforms.Global(instance.node, animation ? times[0] : 0)).Determinant() < 0;
         AddPart(scene, instance, mirrored, folders, openFiles, pictures, *built);
     }
-    if (built->parts.empty()) built->parts.emplace_back();
+    // Nothing to draw: refused as the binary form without frames is.
+    if (built->indices.empty()) return SceneModelResult::NoTriangles;
     ComputeModelBounds(*built);
     model = std::move(built);
     return SceneModelResult::Built;

@@ -272,7 +272,7 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
     // readers on it, one of which reads past its buffer on the last file here.
     const std::string ogexBytes =
         Base64Decoded("YXtzZX5laWd2ZXJ0ZXhhcnJheSAoYXR0cmlicmlhbHMiOkVDNiK+////Yv88dWZmAAAAAAAAQQAAPXJWAA==");
-    // A binary file without frames reads cleanly but holds nothing to draw.
+    // A binary file without frames, or an OBJ file without faces, reads cleanly but holds nothing to draw.
     BinaryModelWriter noFrames;
     noFrames.Header(0, 0, 0);
     const std::string folder =
@@ -281,14 +281,15 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
              {"x-inside.gltf", CubeX()},
              {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
              {"other-reader.gltf", ogexBytes},
-             {"noframes.ddd", noFrames.bytes}});
+             {"noframes.ddd", noFrames.bytes},
+             {"nofaces.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n"}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
     // The import library says nothing on the program's output about the files it could not read.
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    for (const char* name :
-         {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf", "noframes.ddd"}) {
+    for (const char* name : {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf",
+                             "noframes.ddd", "nofaces.obj"}) {
         DeleteErrorLog();
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
