@@ -17,6 +17,11 @@ std::string NeighbourName(std::string_view name) {
     return out;
 }
 
+std::string FolderOf(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
 ModelIoSystem::ModelIoSystem(std::string modelName, std::span<const uint8_t> modelBytes, bool openNeighbours)
     : modelName_(std::move(modelName)), modelBytes_(modelBytes), openNeighbours_(openNeighbours) {}
 
@@ -42,6 +47,9 @@ Assimp::IOStream* ModelIoSystem::Open(const char* file, const char* mode) {
     auto* copy = new (std::nothrow) uint8_t[bytes.empty() ? 1 : bytes.size()];
     if (!copy) return nullptr;
     std::copy(bytes.begin(), bytes.end(), copy);
+    const std::string folder = FolderOf(name);
+    if (std::find(neighbourFolders_.begin(), neighbourFolders_.end(), folder) == neighbourFolders_.end())
+        neighbourFolders_.push_back(folder);
     return new Assimp::MemoryIOStream(copy, bytes.size(), true);
 }
 

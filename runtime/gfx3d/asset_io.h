@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <assimp/IOSystem.hpp>
 
 // A neighbour's name as the lookup is asked for it: "\" as "/", leading "./" gone.
 std::string NeighbourName(std::string_view name);
+
+// The folder part of a name, with its last "/"; empty for a name without one.
+std::string FolderOf(const std::string& name);
 
 class ModelIoSystem : public Assimp::IOSystem {
   public:
@@ -23,8 +27,13 @@ class ModelIoSystem : public Assimp::IOSystem {
     Assimp::IOStream* Open(const char* file, const char* mode) override;
     void Close(Assimp::IOStream* file) override;
 
+    // The folders of the neighbours read, each once, in the order first read: a material list names its
+    // pictures from its own folder.
+    const std::vector<std::string>& NeighbourFolders() const { return neighbourFolders_; }
+
   private:
     std::string modelName_;
     std::span<const uint8_t> modelBytes_;
     bool openNeighbours_;
+    std::vector<std::string> neighbourFolders_;
 };

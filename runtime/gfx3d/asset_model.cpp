@@ -18,9 +18,12 @@
 
 namespace {
 
-// Triangles only, a normal for every vertex, v from the picture's top. No validation step: a file it
+// Triangles only, a normal for every vertex, v from the picture's top, and z turned round: the library
+// hands every form over right-handed, while models are drawn left-handed (x right, y up, z away from the
+// default camera), so an exported model would show mirrored and inside out. No validation step: a file it
 // would refuse is refused by the checks here, and nothing else the library does may end the program.
-constexpr unsigned kImportSteps = aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs;
+constexpr unsigned kImportSteps =
+    aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs | aiProcess_MakeLeftHanded;
 
 // Leaves the importer only the library's reader for files ending in `ending` (its glTF 2.0 reader for
 // glTF): the library tries all its other readers on a file the first one refuses, and those readers are
@@ -44,11 +47,6 @@ void KeepOnlyReaderFor(Assimp::Importer& importer, const std::string& ending) {
     }
 }
 
-std::string FolderOf(const std::string& name) {
-    const size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 }  // namespace
 
 AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> bytes, bool openNeighbours,
@@ -67,12 +65,24 @@ AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> 
         // No logger is made, so the library writes nothing anywhere.
         Assimp::Importer importer;
         KeepOnlyReaderFor(importer, ModelFileEnding(modelName));
-        importer.SetIOHandler(new ModelIoSystem(modelName, bytes, openNeighbours));
+        auto* files = new ModelIoSystem(modelName, bytes, openNeighbours);
+        importer.SetIOHandler(files);
         importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
         const aiScene* scene = importer.ReadFile(modelName, kImportSteps);
         if (!scene || !scene->mRootNode) return AssetModelResult::Failed;
-        const SceneModelResult built = ModelFromScene(*scene, FolderOf(modelName), openNeighbours, model);
-        return built == SceneModelResult::Built ? AssetModelResult::Loaded : AssetModelResult::TooLarge;
+        // Pictures are named from the model's folder, or from a material list's.
+        std::vector<std::string> folders{FolderOf(modelName)};
+        folders.insert(folders.end(), files->NeighbourFolders().begin(), files->NeighbourFolders().end());
+        const SceneModelResult built = ModelFromScene(*scene, folders, openNeighbours, model);
+        switch (built) {
+            case SceneModelResult::Built:
+                return AssetModelResult::Loaded;
+            case SceneModelResult::TooLarge:
+                return AssetModelResult::TooLarge;
+            case SceneModelResult::NoTriangles:
+                return AssetModelResult::Failed;
+        }
+        return AssetModelResult::Failed;
     } catch (const std::exception&) {
         model.reset();
         return AssetModelResult::Failed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -51,13 +52,12 @@ std::vector<MeshInstance> CollectInstances(const aiScene& scene, uint64_t& verte
 // Node transforms from the root down, for the node's own transform or the animation's at `time`.
 class NodeTransforms {
   public:
-    NodeTransforms(const aiScene& scene, const aiAnimation* animation) : animation_(animation) {
+    explicit NodeTransforms(const aiAnimation* animation) : animation_(animation) {
         if (!animation) return;
         for (unsigned c = 0; c < animation->mNumChannels; ++c) {
             const aiNodeAnim* channel = animation->mChannels ? animation->mChannels[c] : nullptr;
             if (channel) channels_.emplace(std::string(channel->mNodeName.C_Str()), channel);
         }
-        (void)scene;
     }
 
     aiMatrix4x4 Global(const aiNode* node, double time) const {
@@ -108,10 +108,19 @@ void AddFrameVertices(const MeshInstance& instance, const aiMatrix4x4& transform
     }
 }
 
+// The library's stand-in for the material of a mesh the file gives none is grey; such a model shows white,
+// as one whose picture is missing does.
+bool FileMaterial(const aiMaterial& material) {
+    aiString name;
+    return material.Get(AI_MATKEY_NAME, name) != AI_SUCCESS ||
+           std::strcmp(name.C_Str(), AI_DEFAULT_MATERIAL_NAME) != 0;
+}
+
 void AddSharedVertices(const aiScene& scene, const aiMesh* mesh, Model& model) {
     aiColor4D diffuse(1, 1, 1, 1);
-    if (mesh->mMaterialIndex < scene.mNumMaterials && scene.mMaterials[mesh->mMaterialIndex])
-        scene.mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+    const aiMaterial* material =
+        mesh->mMaterialIndex < scene.mNumMaterials ? scene.mMaterials[mesh->mMaterialIndex] : nullptr;
+    if (material && FileMaterial(*material)) material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
     const aiVector3D* uvs = mesh->mTextureCoords[0];
     const aiColor4D* colours = mesh->mColors[0];
     for (unsigned k = 0; k < mesh->mNumVertices; ++k) {
@@ -123,8 +132,9 @@ void AddSharedVertices(const aiScene& scene, const aiMesh* mesh, Model& model) {
     }
 }
 
-void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored, std::string_view folder,
-             bool openFiles, std::map<unsigned, ModelPicture>& pictures, Model& model) {
+void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored,
+             const std::vector<std::string>& folders, bool openFiles,
+             std::map<unsigned, ModelPicture>& pictures, Model& model) {
     const aiMesh* mesh = instance.mesh;
     ModelPart part;
     part.firstIndex = static_cast<uint32_t>(model.indices.size());
@@ -147,7 +157,7 @@ void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored, 
         if (found == pictures.end())
             found = pictures
                         .emplace(materialIndex,
-                                 MaterialPicture(scene, *scene.mMaterials[materialIndex], folder, openFiles))
+                                 MaterialPicture(scene, *scene.mMaterials[materialIndex], folders, openFiles))
                         .first;
         part.texture = found->second;
     }
@@ -156,7 +166,7 @@ void AddPart(const aiScene& scene, const MeshInstance& instance, bool mirrored, 
 
 }  // namespace
 
-SceneModelResult ModelFromScene(const aiScene& scene, std::string_view modelFolder, bool openFiles,
+SceneModelResult ModelFromScene(const aiScene& scene, const std::vector<std::string>& folders, bool openFiles,
                                 std::unique_ptr<Model>& model) {
     model.reset();
     uint64_t vertexCount = 0;
@@ -178,7 +188,7 @@ SceneModelResult ModelFromScene(const aiScene& scene, std::string_view modelFold
 
     auto built = std::make_unique<Model>();
     built->vertexCount = static_cast<uint32_t>(vertexCount);
-    const NodeTransforms transforms(scene, animation);
+    const NodeTransforms transforms(animation);
     built->frames.resize(frameCount);
     for (size_t f = 0; f < frameCount; ++f) {
         ModelKeyFrame& frame = built->frames[f];
@@ -192,14 +202,14 @@ SceneModelResult ModelFromScene(const aiScene& scene, std::string_view modelFold
     }
 
     std::map<unsigned, ModelPicture> pictures;
-    const std::string folder(modelFolder);
     for (const MeshInstance& instance : instances) {
         AddSharedVertices(scene, instance.mesh, *built);
         const bool mirrored =
             aiMatrix3x3(transforms.Global(instance.node, animation ? times[0] : 0)).Determinant() < 0;
-        AddPart(scene, instance, mirrored, folder, openFiles, pictures, *built);
+        AddPart(scene, instance, mirrored, folders, openFiles, pictures, *built);
     }
-    if (built->parts.empty()) built->parts.emplace_back();
+    // Nothing to draw: refused as the binary form without frames is.
+    if (built->indices.empty()) return SceneModelResult::NoTriangles;
     ComputeModelBounds(*built);
     model = std::move(built);
     return SceneModelResult::Built;

@@ -63,8 +63,8 @@ ModelPicture FromEmbedded(const aiTexture& texture) {
 
 }  // namespace
 
-ModelPicture MaterialPicture(const aiScene& scene, const aiMaterial& material, std::string_view modelFolder,
-                             bool openFiles) {
+ModelPicture MaterialPicture(const aiScene& scene, const aiMaterial& material,
+                             const std::vector<std::string>& folders, bool openFiles) {
     aiString path;
     if (material.GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS &&
         material.GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS)
@@ -73,9 +73,11 @@ ModelPicture MaterialPicture(const aiScene& scene, const aiMaterial& material, s
     if (const aiTexture* embedded = scene.GetEmbeddedTexture(path.C_Str())) return FromEmbedded(*embedded);
     if (!openFiles || path.C_Str()[0] == '*') return {};
 
-    std::string name(modelFolder);
-    name += NeighbourName(path.C_Str());
+    const std::string file = NeighbourName(path.C_Str());
     std::vector<uint8_t> bytes;
-    if (ReadMediaBytes(name, bytes, kMaxModelFileSize) != MediaBytesResult::Read) return {};
-    return DecodePicture(bytes);
+    for (const std::string& folder : folders) {
+        if (ReadMediaBytes(folder + file, bytes, kMaxModelFileSize) == MediaBytesResult::Read)
+            return DecodePicture(bytes);
+    }
+    return {};
 }

@@ -2,7 +2,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -19,8 +21,10 @@
 #include "gfx3d/binary_model_conversion.h"
 #include "gfx3d/draw_commands.h"
 #include "gfx3d/model_buffers.h"
+#include "gfx3d/model_reader.h"
 #include "gfx3d/model_slots.h"
 #include "gfx3d/rodazoro3r.h"
+#include "model_files.h"
 
 namespace {
 
@@ -502,3 +506,37 @@ TEST_F(ModelDrawing, BadArgumentsAreRefusedAndChangeNothing) {
 }
 
 }  // namespace
+
+TEST_F(ModelDrawing, EveryFormShowsTheFacesTowardsTheCameraAsTheBinaryCubeDoes) {
+    using namespace model_files;
+    PlainColours();
+    const std::pair<const char*, std::string> forms[] = {
+        {"cube.ddd", CubeBinary()}, {"cube.obj", CubeObj()}, {"cube.gltf", CubeGltf()}, {"cube.x", CubeX()}};
+    // Seen from the left, above and in front: the faces x -0.5, y 0.5 and z -0.5 of the left-handed cube
+    // the binary file holds, with the colours of the right-handed cube's faces x -0.5, y 0.5 and z 0.5.
+    const std::vector<Rgb> seen = {kBlack, Rgb{0, 0xFF, 0}, Rgb{0, 0, 0xFF}, Rgb{0xFF, 0, 0xFF}};
+    std::vector<Rgb> binaryPicture;
+    for (const auto& [name, file] : forms) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes(file.begin(), file.end());
+        ModelImageRead read = ReadModelImage(name, bytes, false);
+        ASSERT_EQ(read.result, ModelImageResult::Loaded);
+        for (ModelPart& part : read.model->parts) part.texture = {};
+        ASSERT_TRUE(StoreModel(1, std::move(read.model)));
+        StartFrame();
+        SetCamera(-1.5, 2, -3, 0, 0, 0);
+        DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
+        const std::vector<Rgb> picture = ReadWindow(*renderer);
+        for (const Rgb& pixel : picture) {
+            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                                    [&](const Rgb& colour) {
+                                        return std::abs(pixel.r - colour.r) <= 2 &&
+                                               std::abs(pixel.g - colour.g) <= 2 &&
+                                               std::abs(pixel.b - colour.b) <= 2;
+                                    }))
+                << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
+        }
+        if (binaryPicture.empty()) binaryPicture = picture;
+        EXPECT_TRUE(picture == binaryPicture);
+    }
+}

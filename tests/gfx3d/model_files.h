@@ -58,7 +58,8 @@ struct Corner {
     uint32_t colour;  // 0x00BBGGRR
 };
 
-// Six faces, corners counter-clockwise seen from outside; each face spans the whole picture.
+// Six faces, corners counter-clockwise seen from outside, right-handed as OBJ and glTF files are written;
+// each face spans the whole picture.
 inline std::vector<Corner> CubeCorners() {
     struct Face {
         float normal[3], right[3], up[3];
@@ -108,8 +109,9 @@ inline uint8_t NormalIndex(const float (&normal)[3]) {
     return 0;
 }
 
-// The cube in the binary form: 36 vertices taken three at a time, one colour per face, file v from the
-// bottom. With `frames` above 1, frame f is the cube grown (f + 1) times.
+// The cube in the binary form, drawn left-handed, so z is written negated: 36 vertices taken three at a
+// time, one colour per face, file v from the bottom. With `frames` above 1, frame f is the cube grown
+// (f + 1) times.
 inline std::string CubeBinary(int frames = 1) {
     const std::vector<Corner> corners = CubeCorners();
     const std::vector<uint32_t> indices = CubeIndices();
@@ -122,7 +124,8 @@ inline std::string CubeBinary(int frames = 1) {
         out.Frame(static_cast<int32_t>(indices.size()), {0.5f, 0.5f, 0.5f}, {scale, scale, scale});
         for (uint32_t index : indices) {
             const Corner& c = corners[index];
-            out.Vertex(c.position[0] > 0, c.position[1] > 0, c.position[2] > 0, NormalIndex(c.normal),
+            const float normal[3] = {c.normal[0], c.normal[1], -c.normal[2]};
+            out.Vertex(c.position[0] > 0, c.position[1] > 0, c.position[2] < 0, NormalIndex(normal),
                        static_cast<uint8_t>(index / 4));
         }
     }
@@ -361,7 +364,8 @@ inline std::string CubeGlb() {
     return glb;
 }
 
-// Text .x: left-handed, so z is written negated and the corners turn the other way; v from the top.
+// Text .x: left-handed with clockwise front faces, so z is written negated and the corners turn the other
+// way; v from the top.
 inline std::string CubeX(const std::string& texture = "tex.bmp") {
     const std::vector<Corner> corners = CubeCorners();
     const std::vector<uint32_t> indices = CubeIndices();

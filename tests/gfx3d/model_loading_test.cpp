@@ -43,6 +43,17 @@ std::vector<Form> CubeForms() {
     return {
         {"binary", {{"cube.ddd", CubeBinary()}}, false},
         {"obj", {{"cube.obj", CubeObj()}, {"cube.mtl", CubeMtl()}, {"tex.bmp", TextureBmp()}}, true},
+        // A material list names its pictures from its own folder.
+        {"obj, its mtl in a folder",
+         {{"cube.obj", CubeObj("skin/cube.mtl")},
+          {"skin/cube.mtl", CubeMtl("skin.bmp")},
+          {"skin/skin.bmp", TextureBmp()}},
+         true},
+        {"obj, its mtl beside its folder",
+         {{"obj/cube.obj", CubeObj("../skin/cube.mtl")},
+          {"skin/cube.mtl", CubeMtl("skin.bmp")},
+          {"skin/skin.bmp", TextureBmp()}},
+         true},
         {"gltf", {{"cube.gltf", CubeGltf()}}, true},
         {"glb", {{"cube.glb", CubeGlb()}}, true},
         {"x", {{"cube.x", CubeX()}, {"tex.bmp", TextureBmp()}}, true},
@@ -126,6 +137,11 @@ TEST_F(ModelLoading, EveryFormGivesTheBinaryCubeFromDiskAndFromThePackedArchive)
 
     for (const Form& form : CubeForms()) {
         for (bool packed : {false, true}) {
+            // The archive holds no folders.
+            if (packed && std::any_of(form.files.begin(), form.files.end(), [](const auto& file) {
+                    return file.first.find('/') != std::string::npos;
+                }))
+                continue;
             SCOPED_TRACE(std::string(form.name) + (packed ? " from the archive" : " from disk"));
             FreeModel(1);
             std::string folder;
@@ -225,8 +241,9 @@ TEST_F(ModelLoading, NodeTransformsAreFlattenedAndNodeAnimationSampledAtItsKeyTi
     const Model& reference = *ModelInSlot(0);
 
     ASSERT_EQ(LoadModel(1, (folder + "placed.gltf").c_str()), 1) << Log();
-    EXPECT_EQ(Triangles(*ModelInSlot(1)), Moved(reference, 2, {0, 0, 1}));
-    EXPECT_NEAR(ModelInSlot(1)->boundsMin[2], 0, 1e-5f);
+    // Drawn left-handed, the file's z is turned round.
+    EXPECT_EQ(Triangles(*ModelInSlot(1)), Moved(reference, 2, {0, 0, -1}));
+    EXPECT_NEAR(ModelInSlot(1)->boundsMax[2], 0, 1e-5f);
     EXPECT_NEAR(GetModelSize(1, 2), 2, 1e-5);
 
     // The animation moves the node's translation; its scale stays.
@@ -255,7 +272,7 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
     // readers on it, one of which reads past its buffer on the last file here.
     const std::string ogexBytes =
         Base64Decoded("YXtzZX5laWd2ZXJ0ZXhhcnJheSAoYXR0cmlicmlhbHMiOkVDNiK+////Yv88dWZmAAAAAAAAQQAAPXJWAA==");
-    // A binary file without frames reads cleanly but holds nothing to draw.
+    // A binary file without frames, or an OBJ file without faces, reads cleanly but holds nothing to draw.
     BinaryModelWriter noFrames;
     noFrames.Header(0, 0, 0);
     const std::string folder =
@@ -264,14 +281,15 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
              {"x-inside.gltf", CubeX()},
              {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
              {"other-reader.gltf", ogexBytes},
-             {"noframes.ddd", noFrames.bytes}});
+             {"noframes.ddd", noFrames.bytes},
+             {"nofaces.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n"}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
     // The import library says nothing on the program's output about the files it could not read.
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    for (const char* name :
-         {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf", "noframes.ddd"}) {
+    for (const char* name : {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf",
+                             "noframes.ddd", "nofaces.obj"}) {
         DeleteErrorLog();
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
@@ -330,6 +348,23 @@ TEST_F(ModelLoading, AMissingTextureLoadsTheModelWithoutAPicture) {
         ASSERT_EQ(LoadModel(6, (folder + form.Main()).c_str()), 1);
         for (const ModelPart& part : ModelInSlot(6)->parts) EXPECT_TRUE(part.texture.Empty());
         EXPECT_EQ(ModelInSlot(6)->indices.size(), 36u);
+    }
+    // A model without vertex colours takes its material's colour, and shows white when the file gives it
+    // no material, as without its picture.
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 1 1 0\n";
+    const std::tuple<const char*, Files, std::array<float, 3>> plain[] = {
+        {"no material", {{"plain.obj", triangle + "f 1 2 3\n"}}, {1, 1, 1}},
+        {"a red material",
+         {{"plain.obj", "mtllib red.mtl\n" + triangle + "usemtl skin\nf 1 2 3\n"},
+          {"red.mtl", "newmtl skin\nKd 1 0 0\n"}},
+         {1, 0, 0}},
+    };
+    for (const auto& [name, files, colour] : plain) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(LoadModel(6, (Put(files, name) + "plain.obj").c_str()), 1);
+        const std::vector<float>& colours = ModelInSlot(6)->colours;
+        ASSERT_EQ(colours.size(), 9u);
+        for (size_t k = 0; k < colours.size(); ++k) EXPECT_EQ(colours[k], colour[k % 3]) << k;
     }
 }
 
