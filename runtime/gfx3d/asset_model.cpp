@@ -61,6 +61,8 @@ AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> 
             return AssetModelResult::UnknownFormat;
         case AssetPrecheck::TooLarge:
             return AssetModelResult::TooLarge;
+        case AssetPrecheck::Damaged:
+            return AssetModelResult::Failed;
     }
     const std::string modelName = NeighbourName(name);
     try {
