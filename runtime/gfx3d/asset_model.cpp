@@ -44,6 +44,27 @@ void KeepOnlyReaderFor(Assimp::Importer& importer, const std::string& ending) {
     }
 }
 
+// Whether every face of every mesh has corners, all of them vertices of its mesh. The library's own steps
+// that follow the reading take this for granted: a face without corners ends the program in its
+// triangulation, a corner past the vertices reads beyond them.
+bool FacesAreSound(const aiScene& scene) {
+    if (scene.mNumMeshes > 0 && !scene.mMeshes) return false;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (!mesh) return false;
+        if ((mesh->mNumVertices > 0 && !mesh->mVertices) || (mesh->mNumFaces > 0 && !mesh->mFaces))
+            return false;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices == 0 || !face.mIndices) return false;
+            for (unsigned k = 0; k < face.mNumIndices; ++k) {
+                if (face.mIndices[k] >= mesh->mNumVertices) return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string FolderOf(const std::string& name) {
     const size_t slash = name.find_last_of('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -71,7 +92,10 @@ AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> 
         KeepOnlyReaderFor(importer, ModelFileEnding(modelName));
         importer.SetIOHandler(new ModelIoSystem(modelName, bytes, openNeighbours));
         importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
-        const aiScene* scene = importer.ReadFile(modelName, kImportSteps);
+        // Read first, checked, then put through the steps.
+        const aiScene* scene = importer.ReadFile(modelName, 0);
+        if (!scene || !scene->mRootNode || !FacesAreSound(*scene)) return AssetModelResult::Failed;
+        scene = importer.ApplyPostProcessing(kImportSteps);
         if (!scene || !scene->mRootNode) return AssetModelResult::Failed;
         const SceneModelResult built = ModelFromScene(*scene, FolderOf(modelName), openNeighbours, model);
         return built == SceneModelResult::Built ? AssetModelResult::Loaded : AssetModelResult::TooLarge;

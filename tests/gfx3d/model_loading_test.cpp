@@ -264,14 +264,18 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
              {"x-inside.gltf", CubeX()},
              {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
              {"other-reader.gltf", ogexBytes},
-             {"huge-chunk.glb", hugeChunk}});
+             {"huge-chunk.glb", hugeChunk},
+             // A face without corners, which the library's triangulation takes for a fault of its own.
+             {"empty-face.x",
+              "xof 0302txt 0032\nMesh m "
+              "{\n3;\n0.0;0.0;0.0;,\n1.0;0.0;0.0;,\n0.0;1.0;0.0;;\n2;\n3;0,1,2;,\n0;;\n}\n"}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
     // The import library says nothing on the program's output about the files it could not read.
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    for (const char* name :
-         {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf", "huge-chunk.glb"}) {
+    for (const char* name : {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf",
+                             "huge-chunk.glb", "empty-face.x"}) {
         DeleteErrorLog();
         largestAllocation = 0;
         watchingAllocations = true;
