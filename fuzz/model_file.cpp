@@ -37,6 +37,9 @@ void CheckModel(const Model& model) {
 
 }  // namespace
 
+// The import library loses a little of some files it cannot parse: its leaks, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kNames[] = {"model.ddd", "model.obj", "model.gltf", "model.glb", "model.x"};
     if (size < 1) return 0;

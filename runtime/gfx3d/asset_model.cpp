@@ -47,6 +47,27 @@ void KeepOnlyReaderFor(Assimp::Importer& importer, const std::string& ending) {
     }
 }
 
+// Whether every face of every mesh has corners, all of them vertices of its mesh. The library's own steps
+// that follow the reading take this for granted: a face without corners ends the program in its
+// triangulation, a corner past the vertices reads beyond them.
+bool FacesAreSound(const aiScene& scene) {
+    if (scene.mNumMeshes > 0 && !scene.mMeshes) return false;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (!mesh) return false;
+        if ((mesh->mNumVertices > 0 && !mesh->mVertices) || (mesh->mNumFaces > 0 && !mesh->mFaces))
+            return false;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices == 0 || !face.mIndices) return false;
+            for (unsigned k = 0; k < face.mNumIndices; ++k) {
+                if (face.mIndices[k] >= mesh->mNumVertices) return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> bytes, bool openNeighbours,
@@ -59,6 +80,8 @@ AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> 
             return AssetModelResult::UnknownFormat;
         case AssetPrecheck::TooLarge:
             return AssetModelResult::TooLarge;
+        case AssetPrecheck::Damaged:
+            return AssetModelResult::Failed;
     }
     const std::string modelName = NeighbourName(name);
     try {
@@ -68,7 +91,10 @@ AssetModelResult ReadAssetModel(std::string_view name, std::span<const uint8_t> 
         auto* files = new ModelIoSystem(modelName, bytes, openNeighbours);
         importer.SetIOHandler(files);
         importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
-        const aiScene* scene = importer.ReadFile(modelName, kImportSteps);
+        // Read first, checked, then put through the steps.
+        const aiScene* scene = importer.ReadFile(modelName, 0);
+        if (!scene || !scene->mRootNode || !FacesAreSound(*scene)) return AssetModelResult::Failed;
+        scene = importer.ApplyPostProcessing(kImportSteps);
         if (!scene || !scene->mRootNode) return AssetModelResult::Failed;
         // Pictures are named from the model's folder, or from a material list's.
         std::vector<std::string> folders{FolderOf(modelName)};

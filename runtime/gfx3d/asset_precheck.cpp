@@ -90,12 +90,26 @@ bool TextXCountsWithinLimit(std::span<const uint8_t> bytes) {
     return true;
 }
 
+uint32_t U32At(std::span<const uint8_t> bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
 // The JSON chunk of a binary glTF file: after the 12-byte header, a length, a type, then the text.
 std::span<const uint8_t> GlbJson(std::span<const uint8_t> bytes) {
     if (bytes.size() < 20 || !StartsWith(bytes, "glTF")) return bytes;
-    const uint32_t length =
-        bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<uint32_t>(bytes[15]) << 24;
-    return bytes.subspan(20, std::min<size_t>(length, bytes.size() - 20));
+    return bytes.subspan(20, std::min<size_t>(U32At(bytes, 12), bytes.size() - 20));
+}
+
+// Whether each chunk of a binary glTF file (a length, a type, then that many bytes, padded to 4) lies within
+// the file: the library allocates what a chunk's length says before it reads the chunk.
+bool GlbChunksFit(std::span<const uint8_t> bytes) {
+    if (!StartsWith(bytes, "glTF")) return true;  // not binary: the library reads it as text or refuses it
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t length = U32At(bytes, at);
+        if (length > bytes.size() - at - 8) return false;
+        at += 8 + ((static_cast<size_t>(length) + 3) & ~size_t{3});
+    }
+    return true;
 }
 
 }  // namespace
@@ -110,7 +124,9 @@ AssetPrecheck PrecheckAssetModel(std::string_view name, std::span<const uint8_t>
         if (!text) return AssetPrecheck::UnknownFormat;
         return TextXCountsWithinLimit(bytes) ? AssetPrecheck::Accepted : AssetPrecheck::TooLarge;
     }
-    if (ending == "gltf" || ending == "glb")
+    if (ending == "gltf" || ending == "glb") {
+        if (!GlbChunksFit(bytes)) return AssetPrecheck::Damaged;
         return CountsWithinLimit(GlbJson(bytes)) ? AssetPrecheck::Accepted : AssetPrecheck::TooLarge;
+    }
     return AssetPrecheck::UnknownFormat;
 }

@@ -10,6 +10,7 @@ enum class AssetPrecheck {
     Accepted,
     UnknownFormat,  // a form this runtime does not read
     TooLarge,       // a count the file declares is past the model limits
+    Damaged,        // a size the file declares is past its end
 };
 
 // The name's ending after its last ".", in small letters; empty for none.

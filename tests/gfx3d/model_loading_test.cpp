@@ -270,6 +270,9 @@ TEST_F(ModelLoading, RefusedFormsAreNamedInTheLog) {
 TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
     // A file of its ending's reader is read by that reader alone: the import library would try its other
     // readers on it, one of which reads past its buffer on the last file here.
+    // A binary glTF file whose text chunk says it is nearly 4 GiB long.
+    std::string hugeChunk = CubeGlb();
+    hugeChunk.replace(12, 4, "\x00\x00\x00\xFE", 4);
     const std::string ogexBytes =
         Base64Decoded("YXtzZX5laWd2ZXJ0ZXhhcnJheSAoYXR0cmlicmlhbHMiOkVDNiK+////Yv88dWZmAAAAAAAAQQAAPXJWAA==");
     // A binary file without frames, or an OBJ file without faces, reads cleanly but holds nothing to draw.
@@ -282,16 +285,25 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
              {"obj-inside.x", "xof 0302txt 0032\nv 0.0 0.0 0.0\nv 1.0 0.0 0.0\nv 0.0 1.0 0.0\nf 1 2 3\n"},
              {"other-reader.gltf", ogexBytes},
              {"noframes.ddd", noFrames.bytes},
-             {"nofaces.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n"}});
+             {"nofaces.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\n"},
+             {"huge-chunk.glb", hugeChunk},
+             // A face without corners, which the library's triangulation takes for a fault of its own.
+             {"empty-face.x",
+              "xof 0302txt 0032\nMesh m "
+              "{\n3;\n0.0;0.0;0.0;,\n1.0;0.0;0.0;,\n0.0;1.0;0.0;;\n2;\n3;0,1,2;,\n0;;\n}\n"}});
     EXPECT_EQ(LoadModel(4, (folder + "missing.obj").c_str()), 0);
     EXPECT_EQ(Log(), "");
     // The import library says nothing on the program's output about the files it could not read.
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     for (const char* name : {"bad.obj", "bad.gltf", "x-inside.gltf", "obj-inside.x", "other-reader.gltf",
-                             "noframes.ddd", "nofaces.obj"}) {
+                             "noframes.ddd", "nofaces.obj", "huge-chunk.glb", "empty-face.x"}) {
         DeleteErrorLog();
+        largestAllocation = 0;
+        watchingAllocations = true;
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
+        watchingAllocations = false;
+        EXPECT_LT(largestAllocation, size_t{1} << 20) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
         EXPECT_EQ(ModelInSlot(4), nullptr) << name;
     }
