@@ -3,6 +3,11 @@
 #include "gfx2d/gl_extensions.h"
 #include "gfx3d/model_shader.h"
 
+#include <type_traits>
+
+static_assert(std::is_same_v<GLint, int32_t> && std::is_same_v<GLboolean, uint8_t> &&
+              std::is_same_v<GLhandleARB, uint32_t>);
+
 namespace {
 
 void Set(GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); }

@@ -2,7 +2,7 @@
 // and put back when 2D drawing next claims GL.
 #pragma once
 
-#include <GL/gl.h>
+#include <cstdint>
 
 class Saved2DGlState {
   public:
@@ -12,8 +12,9 @@ class Saved2DGlState {
     void Restore() const;
 
   private:
-    GLint activeUnit_ = 0, texture_ = 0, arrayBuffer_ = 0, elementBuffer_ = 0;
-    GLint frontFace_ = 0, cullFace_ = 0, depthFunc_ = 0;
-    GLboolean depthMask_ = GL_TRUE, depthTest_ = GL_FALSE, blend_ = GL_FALSE, cull_ = GL_FALSE;
-    GLhandleARB program_ = 0;
+    // GL's own types, spelled without its header, which games that include this one need not have.
+    int32_t activeUnit_ = 0, texture_ = 0, arrayBuffer_ = 0, elementBuffer_ = 0;  // GLint
+    int32_t frontFace_ = 0, cullFace_ = 0, depthFunc_ = 0;
+    uint8_t depthMask_ = 1, depthTest_ = 0, blend_ = 0, cull_ = 0;  // GLboolean
+    uint32_t program_ = 0;                                          // GLhandleARB
 };

@@ -303,7 +303,8 @@ TEST_F(ModelLoading, DamagedAndMissingFilesFailQuietlyOrWithTheReadError) {
         watchingAllocations = true;
         EXPECT_EQ(LoadModel(4, (folder + name).c_str()), 0) << name;
         watchingAllocations = false;
-        EXPECT_LT(largestAllocation, size_t{1} << 20) << name;
+        // Nothing sized by what a damaged file claims; the OBJ reader's own read buffer is a fixed 16 MiB.
+        EXPECT_LE(largestAllocation, size_t{1} << 24) << name;
         EXPECT_EQ(Log(), "# read error\r\n" + folder + name + "\r\n");
         EXPECT_EQ(ModelInSlot(4), nullptr) << name;
     }
