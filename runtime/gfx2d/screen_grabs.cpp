@@ -161,11 +161,14 @@ void GrabSprite(RtNumber slot, RtNumber x, RtNumber y, RtNumber width, RtNumber 
 void CopyScreenToSet(VavaDARazuruvo& renderer, int32_t set) {
     if (set < 0 || set >= kBackgroundSetCount || renderer.width < 1 || renderer.height < 1) return;
     Claim2DGlState();
-    // Tiles as large as the window needs, not as GL allows: a 16384² texture would take a gigabyte.
-    const int32_t side = std::min(MaxTextureSize(), TextureSide(std::max(renderer.width, renderer.height)));
-    if (side < 1) return;
-    const int32_t across = std::min(kBackgroundTiles, (renderer.width + side - 1) / side);
-    const int32_t down = std::min(kBackgroundTiles, (renderer.height + side - 1) / side);
+    // Tiles as large as the window needs along each side, not as GL allows: a 16384² texture takes a
+    // gigabyte, even behind a window only a few rows high.
+    const int32_t largest = MaxTextureSize();
+    const int32_t sideWidth = std::min(largest, TextureSide(renderer.width));
+    const int32_t sideHeight = std::min(largest, TextureSide(renderer.height));
+    if (sideWidth < 1 || sideHeight < 1) return;
+    const int32_t across = std::min(kBackgroundTiles, (renderer.width + sideWidth - 1) / sideWidth);
+    const int32_t down = std::min(kBackgroundTiles, (renderer.height + sideHeight - 1) / sideHeight);
     BackgroundSet& background = renderer.backgroundSets[set];
 
     // Tiles of an earlier, larger picture that the new grid leaves out.
@@ -181,19 +184,20 @@ void CopyScreenToSet(VavaDARazuruvo& renderer, int32_t set) {
     }
 
     for (int32_t r = 0; r < down; ++r) {
-        const int32_t top = r * side;
-        const int32_t th = std::min(side, renderer.height - top);
+        const int32_t top = r * sideHeight;
+        const int32_t th = std::min(sideHeight, renderer.height - top);
         for (int32_t c = 0; c < across; ++c) {
-            const int32_t left = c * side;
-            const int32_t tw = std::min(side, renderer.width - left);
+            const int32_t left = c * sideWidth;
+            const int32_t tw = std::min(sideWidth, renderer.width - left);
             uint32_t name = static_cast<uint32_t>(background.tileTexture[c][r]);
-            ProvideTexture(
-                name, background.tileTextureWidth[c][r] == side && background.tileTextureHeight[c][r] == side,
-                side, side);
+            ProvideTexture(name,
+                           background.tileTextureWidth[c][r] == sideWidth &&
+                               background.tileTextureHeight[c][r] == sideHeight,
+                           sideWidth, sideHeight);
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, left, renderer.height - top - th, tw, th);
             background.tileTexture[c][r] = static_cast<int32_t>(name);
-            background.tileTextureWidth[c][r] = side;
-            background.tileTextureHeight[c][r] = side;
+            background.tileTextureWidth[c][r] = sideWidth;
+            background.tileTextureHeight[c][r] = sideHeight;
             background.tileWidth[c][r] = tw;
             background.tileHeight[c][r] = th;
         }
