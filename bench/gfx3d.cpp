@@ -296,13 +296,19 @@ int main() {
     std::vector<double> few, many, plainFew, plainMany, cubeUs, plainCubeUs;
     const int cubeDraws = quick ? 50 : 400;
     for (int round = 0; round < rounds; ++round) {
+        // Frame by frame in turn, each side first every other time: whichever side ran a block of frames
+        // first was measured slower, as the software rasteriser's threads settle after the CPU measurement
+        // below.
         for (int i = 0; i < framesPerRound; ++i) {
-            few.push_back(bench.RuntimeFrame(kFewDraws));
-            many.push_back(bench.RuntimeFrame(kManyDraws));
-        }
-        for (int i = 0; i < framesPerRound; ++i) {
-            plainFew.push_back(bench.PlainFrame(kFewDraws));
-            plainMany.push_back(bench.PlainFrame(kManyDraws));
+            for (int side = 0; side < 2; ++side) {
+                if ((side + i) % 2 == 0) {
+                    few.push_back(bench.RuntimeFrame(kFewDraws));
+                    many.push_back(bench.RuntimeFrame(kManyDraws));
+                } else {
+                    plainFew.push_back(bench.PlainFrame(kFewDraws));
+                    plainMany.push_back(bench.PlainFrame(kManyDraws));
+                }
+            }
         }
         for (int i = 0; i < framesPerRound; ++i) {
             cubeUs.push_back(bench.RuntimeCubeUs(cubeDraws));
