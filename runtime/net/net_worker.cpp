@@ -21,6 +21,7 @@ constexpr size_t kSparePeers = 4;
 // A peer that floods must not keep the worker from the stop flag and the game's sends: after this many
 // events it goes round its loop.
 constexpr size_t kEventsPerTurn = 256;
+constexpr int kSocketBufferBytes = 4 << 20;
 constexpr uint32_t kHostId = 1;
 constexpr uint32_t kFirstJoinedId = 2;
 // The game's thread takes at most this many events in one look, so that a flood does not hold its frame;
@@ -184,6 +185,11 @@ class NetWorker {
         // Damaged datagrams are caught by ENet before they reach the checks here.
         host_->checksum = enet_crc32;
         host_->maximumPacketSize = kWireHeaderBytes + kWireMaxPayloadBytes;
+        // Room for a burst to wait while this program is busy: a datagram the system drops for want of room
+        // is sent again only after a back-off that grows each time, and on a busy machine those waits grew
+        // past the time after which a silent peer counts as gone. The system caps it at its own limit.
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
         if (start_.role == NetRole::Host) {
             const std::lock_guard<std::mutex> guard(state_.lock);
             state_.myId = kHostId;
