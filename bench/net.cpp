@@ -113,6 +113,19 @@ bool StartChild(const char* role, uint16_t port, platform::ProcessId& child) {
     return true;
 }
 
+// Adds the microseconds of each of `trips` round trips of `message` on either side, after one untimed trip
+// that wakes both ends; false when one failed.
+template <class Side, class Message>
+bool TimeRoundTrips(Side& side, const Message& message, int trips, std::vector<double>& us) {
+    if (!side.Trip(message)) return false;
+    for (int trip = 0; trip < trips; ++trip) {
+        const Clock::time_point start = Clock::now();
+        if (!side.Trip(message)) return false;
+        us.push_back(Seconds(Clock::now() - start) * 1e6);
+    }
+    return side.Rest();
+}
+
 // ---- The runtime's side: the host here, the player in the child.
 
 // Takes the next message of `kind`, skipping others; false when none comes in time.
@@ -159,16 +172,8 @@ class RuntimeHost {
         return false;
     }
 
-    // Adds the microseconds of each of `trips` round trips; false when one failed.
     bool RoundTrips(int trips, std::vector<double>& us) {
-        const RtString text = BenchText().c_str();
-        if (!Trip(text)) return false;
-        for (int trip = 0; trip < trips; ++trip) {
-            const Clock::time_point start = Clock::now();
-            if (!Trip(text)) return false;
-            us.push_back(Seconds(Clock::now() - start) * 1e6);
-        }
-        return Rest();
+        return TimeRoundTrips(*this, RtString(BenchText().c_str()), trips, us);
     }
 
     // Messages per second; 0 when the player did not take them all.
@@ -322,14 +327,7 @@ class BareHost {
     }
 
     bool RoundTrips(int trips, std::vector<double>& us) {
-        const std::vector<uint8_t> bytes = BarePacket(kEcho, BenchText());
-        if (!Trip(bytes)) return false;
-        for (int trip = 0; trip < trips; ++trip) {
-            const Clock::time_point start = Clock::now();
-            if (!Trip(bytes)) return false;
-            us.push_back(Seconds(Clock::now() - start) * 1e6);
-        }
-        return Rest();
+        return TimeRoundTrips(*this, BarePacket(kEcho, BenchText()), trips, us);
     }
 
     double MessagesPerSecond(int count) {
