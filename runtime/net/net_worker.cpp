@@ -109,11 +109,7 @@ class NetWorker {
         ENetPacket* packet = MakePacket(nullptr, GameMessageBytes(text.size()), reliable);
         if (packet == nullptr) return;
         WriteGameMessage(packet->data, sender, to, kind, text);
-        if (start_.role == NetRole::Player) {
-            SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, reliable);
-        } else {
-            SendToPlayers(to, 0, packet, reliable);
-        }
+        SendFromGame(to, packet, reliable);
         WantFlush();
     }
 
@@ -125,6 +121,8 @@ class NetWorker {
     }
 
   private:
+    // ---- The worker's turns
+
     // Something of the game's waits in ENet: a napping worker comes by soon anyway; one asleep on the
     // socket is woken, once for a burst.
     void WantFlush() {
@@ -172,6 +170,8 @@ class NetWorker {
         return false;
     }
 
+    // ---- Opening
+
     bool Open() {
         if (start_.role == NetRole::Host) {
             ENetAddress address{ENET_HOST_ANY, start_.port};
@@ -196,8 +196,7 @@ class NetWorker {
         address.port = start_.port;
         ENetPeer* peer = enet_host_connect(host_, &address, kChannels, 0);
         if (peer == nullptr) return false;
-        enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, kHostId, false, Clock::now(), Clock::now()});
+        Track(peer, kHostId);
         return true;
     }
 
@@ -206,6 +205,8 @@ class NetWorker {
         state_.start = answer;
         state_.changed.notify_all();
     }
+
+    // ---- Sending
 
     // Sends what the game queued; true when the stop flag was set.
     bool SendQueued() {
@@ -221,12 +222,8 @@ class NetWorker {
             stop = state_.stop;
         }
         for (const NetOutgoing& message : queued) {
-            ENetPacket* packet = MakePacket(message.bytes.data(), message.bytes.size(), message.reliable);
-            if (start_.role == NetRole::Player) {
-                SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, message.reliable);
-            } else {
-                SendToPlayers(message.to, 0, packet, message.reliable);
-            }
+            SendFromGame(message.to, MakePacket(message.bytes.data(), message.bytes.size(), message.reliable),
+                         message.reliable);
         }
         return stop;
     }
@@ -275,6 +272,17 @@ class NetWorker {
         SendToPlayers(to, except, MakePacket(bytes, count, reliable), reliable);
     }
 
+    // A player's messages all go through the host, its one peer; the host's go to the players.
+    void SendFromGame(uint32_t to, ENetPacket* packet, bool reliable) {
+        if (start_.role == NetRole::Player) {
+            SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, reliable);
+        } else {
+            SendToPlayers(to, 0, packet, reliable);
+        }
+    }
+
+    // ---- Arrivals: connections, datagrams, disconnections
+
     void Handle(ENetEvent& event) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
@@ -303,8 +311,12 @@ class NetWorker {
             SendWire(peer, WireType::JoinRequest, 0, 0, start_.name);
             return;
         }
+        Track(peer, 0);
+    }
+
+    void Track(ENetPeer* peer, uint32_t id) {
         enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, 0, false, Clock::now(), Clock::now()});
+        peers_.push_back(Peer{peer, id, false, Clock::now(), Clock::now()});
     }
 
     void Disconnected(ENetPeer* peer) {
@@ -338,6 +350,8 @@ class NetWorker {
                                                            : AtPlayer(*header, PayloadOf(packet));
         if (!accepted) Reject();
     }
+
+    // ---- The host's side: joins, relaying, players leaving
 
     // What a player sends the host: its join request, then only messages that carry its own id.
     bool AtHost(Peer& entry, const WireHeader& header, const ENetPacket& packet, bool reliable) {
@@ -416,6 +430,13 @@ class NetWorker {
         SendToPlayers(0, id, left.data(), left.size(), true);
     }
 
+    void Deliver(NetMessage message) {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        QueueIncoming(state_, std::move(message));
+    }
+
+    // ---- A joined player's side
+
     // What the host sends a player: everything stamped by the host, about players the list knows.
     bool AtPlayer(const WireHeader& header, std::string_view payload) {
         const std::lock_guard<std::mutex> guard(state_.lock);
@@ -484,11 +505,6 @@ class NetWorker {
         return false;
     }
 
-    void Deliver(NetMessage message) {
-        const std::lock_guard<std::mutex> guard(state_.lock);
-        QueueIncoming(state_, std::move(message));
-    }
-
     void EndJoinedGame() {
         const std::lock_guard<std::mutex> guard(state_.lock);
         EndJoinedGameLocked();
@@ -507,6 +523,8 @@ class NetWorker {
         }
         state_.changed.notify_all();
     }
+
+    // ---- The peers' health
 
     // Host: a connection that never asks to join, or was refused and lingers, holds a slot others need.
     void DropSlowJoiners() {
@@ -543,6 +561,8 @@ class NetWorker {
         }
     }
 
+    // ---- Stopping
+
     // Stopping: what was queued (the closing message last) goes out, and each peer is let go once it has
     // taken all of it; a disconnect sent straight away could overtake the closing message, and the peer's
     // ENet drops what it has not handed over yet when the disconnect comes. A peer that has not taken it
@@ -573,6 +593,8 @@ class NetWorker {
     bool gameReceived_ = false;
     bool napping_ = false;
 };
+
+// ---- Entry points
 
 void RunNetWorker(NetworkState& state, NetGameStart start) {
     {
