@@ -254,7 +254,8 @@ std::vector<uint8_t> BarePacket(uint32_t kind, std::string_view text) {
 uint32_t KindOf(const ENetPacket& packet) {
     if (packet.dataLength < kWireHeaderBytes + kWireKindBytes) return 0;
     uint32_t kind = 0;
-    for (size_t i = 0; i < kWireKindBytes; ++i) kind |= uint32_t{packet.data[kWireHeaderBytes + i]} << (8 * i);
+    for (size_t i = 0; i < kWireKindBytes; ++i)
+        kind |= uint32_t{packet.data[kWireHeaderBytes + i]} << (8 * i);
     return kind;
 }
 
@@ -265,7 +266,8 @@ std::string_view TextOf(const ENetPacket& packet) {
 }
 
 void SendBare(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
-    enet_peer_send(peer, kBenchChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(peer, kBenchChannel,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
 // The next event, looked for as the runtime's sides look for messages: a look without waiting, then the
@@ -284,7 +286,8 @@ bool AwaitBare(ENetHost* host, ENetEventType type, uint32_t kind, ENetEvent& eve
     const Clock::time_point end = Clock::now() + kPatience;
     while (Clock::now() < end) {
         if (!NextBareEvent(host, event)) return false;
-        if (event.type == type && (type != ENET_EVENT_TYPE_RECEIVE || KindOf(*event.packet) == kind)) return true;
+        if (event.type == type && (type != ENET_EVENT_TYPE_RECEIVE || KindOf(*event.packet) == kind))
+            return true;
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) return false;
     }
@@ -394,7 +397,8 @@ int BarePlayer(uint16_t port) {
         const uint32_t kind = KindOf(*event.packet);
         resting = kind == kRest;
         if (kind == kEcho) {
-            SendBare(peer, std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength));
+            SendBare(peer,
+                     std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength));
             enet_host_flush(host);
         } else if (kind == kCounted) {
             ++counted;

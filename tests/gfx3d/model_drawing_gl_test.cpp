@@ -18,7 +18,6 @@
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/viewport.h"
-#include "gfx3d/binary_model_conversion.h"
 #include "gfx3d/draw_commands.h"
 #include "gfx3d/model_buffers.h"
 #include "gfx3d/model_reader.h"
@@ -112,7 +111,9 @@ ScreenPoint Project(V3 eye, V3 target, V3 point, int width = kWidth, int height 
     return {(Dot(d, right) / halfWidth + 1) / 2 * width, (1 - Dot(d, up) / halfHeight) / 2 * height};
 }
 
-std::vector<Rgb> ReadWindow(const VavaDARazuruvo& renderer) { return WindowPixels(renderer, kWidth, kHeight); }
+std::vector<Rgb> ReadWindow(const VavaDARazuruvo& renderer) {
+    return WindowPixels(renderer, kWidth, kHeight);
+}
 
 void ExpectNear(Rgb actual, Rgb expected, int tolerance, const char* what) {
     EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
@@ -236,7 +237,7 @@ void CheckLambert(const VavaDARazuruvo& renderer) {
     const int front[3] = {240, 160, 64}, side[3] = {100, 220, 180};
     const uint32_t other = Colour(0, 0, 255);
     StoreBinaryModel(1, {Cube({other, Colour(side[0], side[1], side[2]), other, other,
-                   Colour(front[0], front[1], front[2]), other})});
+                               Colour(front[0], front[1], front[2]), other})});
     SetAmbientLight(0x303030);
     SetLight(1, 0, 0, 0x906030);
     DrawModel(1, 0, 0, 0, 0, 0, 45, 0, 4);

@@ -30,8 +30,8 @@
 #include "gfx3d/draw_commands.h"
 #include "gfx3d/model_slots.h"
 #include "gfx3d/rodazoro3r.h"
-#include "support/file_helpers.h"
 #include "model_window.h"
+#include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
 namespace {
