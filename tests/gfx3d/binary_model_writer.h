@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gfx3d/binary_model.h"
-#include "gfx3d/model_normals.h"
 #include "model_files.h"
 
 struct WrittenVertex {
@@ -23,23 +22,8 @@ struct WrittenVertex {
 };
 using WrittenFrame = std::vector<WrittenVertex>;
 
-namespace binary_model_writer {
-
-inline uint8_t NearestNormal(const float (&n)[3]) {
-    int best = 0;
-    float bestDot = -2;
-    for (int i = 0; i < kModelNormalCount; ++i) {
-        const float dot = n[0] * modelNormals[i][0] + n[1] * modelNormals[i][1] + n[2] * modelNormals[i][2];
-        if (dot > bestDot) bestDot = dot, best = i;
-    }
-    return static_cast<uint8_t>(best);
-}
-
-}  // namespace binary_model_writer
-
 // The file image. Colours and texture pairs come from the first frame (the form shares them).
 inline std::vector<uint8_t> BinaryModelImage(const std::vector<WrittenFrame>& frames) {
-    using binary_model_writer::NearestNormal;
     std::vector<uint32_t> colours;
     const WrittenFrame& first = frames.empty() ? WrittenFrame{} : frames[0];
     std::vector<uint8_t> colourIndex;
@@ -75,7 +59,7 @@ inline std::vector<uint8_t> BinaryModelImage(const std::vector<WrittenFrame>& fr
                 const float step = std::round((frame[k].position[axis] - low[axis]) / scale[axis]);
                 steps[axis] = static_cast<uint8_t>(std::clamp(step, 0.0f, 255.0f));
             }
-            out.Vertex(steps[0], steps[1], steps[2], NearestNormal(frame[k].normal),
+            out.Vertex(steps[0], steps[1], steps[2], model_files::NearestNormal(frame[k].normal),
                        k < colourIndex.size() ? colourIndex[k] : 0);
         }
     }
