@@ -368,9 +368,7 @@ class NetWorker {
         if (header.sender != entry.id) return false;
         if (header.type == WireType::Closing) {
             const uint32_t id = entry.id;
-            entry.id = 0;
-            entry.refused = true;
-            enet_peer_disconnect_later(entry.peer, 0);
+            LetGo(entry);
             PlayerGone(id);
             return true;
         }
@@ -404,13 +402,19 @@ class NetWorker {
         if (entry.id == 0) {
             const char reason = static_cast<char>(RefusalReason::Full);
             SendWire(entry.peer, WireType::Refused, kHostId, 0, std::string_view(&reason, 1));
-            entry.refused = true;
-            enet_peer_disconnect_later(entry.peer, 0);
+            LetGo(entry);
             return;
         }
         SendWire(entry.peer, WireType::Welcome, kHostId, entry.id, EncodePlayerList(players));
         const std::vector<uint8_t> joined = EncodeWire(WireType::PlayerJoined, entry.id, 0, name);
         SendToPlayers(0, entry.id, joined.data(), joined.size(), true);
+    }
+
+    // Host: the peer is no player (any more); it is let go once what was sent to it has left.
+    void LetGo(Peer& entry) {
+        entry.id = 0;
+        entry.refused = true;
+        enet_peer_disconnect_later(entry.peer, 0);
     }
 
     // Host: a joined player left or was lost.
