@@ -1,11 +1,20 @@
 // Helpers the benchmark programs share.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+// CPU time of the calling thread, so that other programs on the machine do not count.
+inline double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

@@ -10,7 +10,6 @@
 // any level load, the two measured in turn.
 //   bench-game                  runs under SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
 //   KORVANE_BENCH_QUICK=1       a brief run for CI
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +32,6 @@ namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kBricks = 85;
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // Opaque, or a disc when `round`.
 ImageBuffer Picture(int32_t width, int32_t height, bool round) {

@@ -24,7 +24,6 @@
 #include <SDL.h>
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -254,12 +253,6 @@ bool PlainMasksCollide(const Box& a, const uint8_t* maskA, int strideA, const Bo
         }
     }
     return false;
-}
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // One frame of the game's runtime calls, with the ball at `frame`'s point of its path over the bricks;

@@ -13,7 +13,6 @@
 //   bench-gfx3d                 runs under SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
 //   KORVANE_BENCH_QUICK=1       a brief run for CI
 #include <GL/gl.h>
-#include <time.h>
 
 #include <cmath>
 #include <cstdint>
@@ -109,12 +108,6 @@ std::unique_ptr<Model> Cube() {
     part.indexCount = static_cast<uint32_t>(model->indices.size());
     model->parts.push_back(part);
     return model;
-}
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Where draw `i` of a frame goes: spread over the view, turning.

@@ -113,6 +113,19 @@ bool StartChild(const char* role, uint16_t port, platform::ProcessId& child) {
     return true;
 }
 
+// Adds the microseconds of each of `trips` round trips of `message` on either side, after one untimed trip
+// that wakes both ends; false when one failed.
+template <class Side, class Message>
+bool TimeRoundTrips(Side& side, const Message& message, int trips, std::vector<double>& us) {
+    if (!side.Trip(message)) return false;
+    for (int trip = 0; trip < trips; ++trip) {
+        const Clock::time_point start = Clock::now();
+        if (!side.Trip(message)) return false;
+        us.push_back(Seconds(Clock::now() - start) * 1e6);
+    }
+    return side.Rest();
+}
+
 // ---- The runtime's side: the host here, the player in the child.
 
 // Takes the next message of `kind`, skipping others; false when none comes in time.
@@ -159,16 +172,8 @@ class RuntimeHost {
         return false;
     }
 
-    // Adds the microseconds of each of `trips` round trips; false when one failed.
     bool RoundTrips(int trips, std::vector<double>& us) {
-        const RtString text = BenchText().c_str();
-        if (!Trip(text)) return false;
-        for (int trip = 0; trip < trips; ++trip) {
-            const Clock::time_point start = Clock::now();
-            if (!Trip(text)) return false;
-            us.push_back(Seconds(Clock::now() - start) * 1e6);
-        }
-        return Rest();
+        return TimeRoundTrips(*this, RtString(BenchText().c_str()), trips, us);
     }
 
     // Messages per second; 0 when the player did not take them all.
@@ -249,7 +254,8 @@ std::vector<uint8_t> BarePacket(uint32_t kind, std::string_view text) {
 uint32_t KindOf(const ENetPacket& packet) {
     if (packet.dataLength < kWireHeaderBytes + kWireKindBytes) return 0;
     uint32_t kind = 0;
-    for (size_t i = 0; i < kWireKindBytes; ++i) kind |= uint32_t{packet.data[kWireHeaderBytes + i]} << (8 * i);
+    for (size_t i = 0; i < kWireKindBytes; ++i)
+        kind |= uint32_t{packet.data[kWireHeaderBytes + i]} << (8 * i);
     return kind;
 }
 
@@ -260,7 +266,8 @@ std::string_view TextOf(const ENetPacket& packet) {
 }
 
 void SendBare(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
-    enet_peer_send(peer, kBenchChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(peer, kBenchChannel,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
 // The next event, looked for as the runtime's sides look for messages: a look without waiting, then the
@@ -279,7 +286,8 @@ bool AwaitBare(ENetHost* host, ENetEventType type, uint32_t kind, ENetEvent& eve
     const Clock::time_point end = Clock::now() + kPatience;
     while (Clock::now() < end) {
         if (!NextBareEvent(host, event)) return false;
-        if (event.type == type && (type != ENET_EVENT_TYPE_RECEIVE || KindOf(*event.packet) == kind)) return true;
+        if (event.type == type && (type != ENET_EVENT_TYPE_RECEIVE || KindOf(*event.packet) == kind))
+            return true;
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) return false;
     }
@@ -322,14 +330,7 @@ class BareHost {
     }
 
     bool RoundTrips(int trips, std::vector<double>& us) {
-        const std::vector<uint8_t> bytes = BarePacket(kEcho, BenchText());
-        if (!Trip(bytes)) return false;
-        for (int trip = 0; trip < trips; ++trip) {
-            const Clock::time_point start = Clock::now();
-            if (!Trip(bytes)) return false;
-            us.push_back(Seconds(Clock::now() - start) * 1e6);
-        }
-        return Rest();
+        return TimeRoundTrips(*this, BarePacket(kEcho, BenchText()), trips, us);
     }
 
     double MessagesPerSecond(int count) {
@@ -396,7 +397,8 @@ int BarePlayer(uint16_t port) {
         const uint32_t kind = KindOf(*event.packet);
         resting = kind == kRest;
         if (kind == kEcho) {
-            SendBare(peer, std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength));
+            SendBare(peer,
+                     std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength));
             enet_host_flush(host);
         } else if (kind == kCounted) {
             ++counted;

@@ -59,9 +59,9 @@ struct Face {
     uint8_t colour;
 };
 constexpr Face kFaces[] = {
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, kPlusX, 1},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, kMinusX, 1},
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, kPlusY, 2},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}, kMinusY, 2},
-    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, kPlusZ, 0},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, kMinusZ, 0},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, kPlusX, 1},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, kMinusX, 1},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, kPlusY, 2},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}, kMinusY, 2},
+    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, kPlusZ, 0}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, kMinusZ, 0},
 };
 // Two triangles a face, as corners (−1 or 1 right, −1 or 1 up) of the face's square: bottom left, bottom
 // right, top right, and so on, counter-clockwise seen from outside.
@@ -101,7 +101,8 @@ bool WriteModelFile(const RtString& fileName) {
         for (const Face& face : kFaces) {
             for (const auto& corner : kCorners) {
                 for (int axis = 0; axis < 3; ++axis) {
-                    const int onUnitBox = face.normal[axis] + corner[0] * face.right[axis] + corner[1] * face.up[axis];
+                    const int onUnitBox =
+                        face.normal[axis] + corner[0] * face.right[axis] + corner[1] * face.up[axis];
                     WriteFileByte(ch, PositionByte(onUnitBox * halfSize[axis]));
                 }
                 WriteFileByte(ch, face.normalIndex);
@@ -179,8 +180,9 @@ RtString MakeModel() {
         PrintText("Left, Right: turn   Up, Down: nearer, further   Escape: end", 16, kPanelTop + 32);
         const RtNumber keyFrame = std::floor(frame);
         const RtNumber percent = std::floor((frame - keyFrame) * 100);
-        PrintText(problem.Length() != 0 ? problem
-                                        : RtString("Key frame ") + keyFrame + ", " + percent + "% on to the next",
+        PrintText(problem.Length() != 0
+                      ? problem
+                      : RtString("Key frame ") + keyFrame + ", " + percent + "% on to the next",
                   16, kPanelTop + 52);
         PresentFrame();
     }

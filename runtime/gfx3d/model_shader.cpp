@@ -59,8 +59,7 @@ GLhandleARB Compile(GLenum kind, const char* source) {
     return shader;
 }
 
-}  // namespace
-
+// Whether the context offers every entry point the program needs.
 bool ShadersAvailable() {
     const GlEntryPoints& gl = glEntryPoints;
     return gl.glCreateProgramObjectARB && gl.glDeleteObjectARB && gl.glCreateShaderObjectARB &&
@@ -72,6 +71,8 @@ bool ShadersAvailable() {
            gl.glDisableVertexAttribArrayARB && gl.glGenBuffersARB && gl.glBindBufferARB &&
            gl.glBufferDataARB && gl.glBufferSubDataARB && gl.glDeleteBuffersARB && gl.glActiveTextureARB;
 }
+
+}  // namespace
 
 ModelShader BuildModelShader() {
     ModelShader shader;

@@ -26,9 +26,6 @@ struct ModelShader {
     int32_t picture = -1;
 };
 
-// Whether the context offers every entry point the program needs.
-bool ShadersAvailable();
-
 // Builds the program in the current context; program 0 when shaders are missing or do not build.
 ModelShader BuildModelShader();
 void DeleteModelShader(ModelShader& shader);

@@ -57,6 +57,10 @@ uint32_t UploadModelPicture(const ModelPicture& picture) {
     return name;
 }
 
+namespace {
+
+// The picture a sprite slot shows (its texture without the padding), rows from the top. False for a slot
+// out of range or an empty one.
 bool ReadSpritePicture(const VavaDARazuruvo& renderer, int32_t slot, ModelPicture& picture) {
     if (slot < 0 || slot >= kSpriteSlotCount) return false;
     const SpriteRecord& sprite = renderer.sprites[slot];
@@ -82,6 +86,8 @@ bool ReadSpritePicture(const VavaDARazuruvo& renderer, int32_t slot, ModelPictur
     }
     return true;
 }
+
+}  // namespace
 
 bool GiveModelSpritePicture(Model& model, const VavaDARazuruvo& renderer, int32_t spriteSlot) {
     ModelPicture picture;

@@ -11,10 +11,6 @@
 // active unit is left as it was.
 uint32_t UploadModelPicture(const ModelPicture& picture);
 
-// The picture a sprite slot shows (its texture without the padding), rows from the top. False for a slot
-// out of range or an empty one.
-bool ReadSpritePicture(const VavaDARazuruvo& renderer, int32_t slot, ModelPicture& picture);
-
 // Gives the model the sprite slot's picture as it is now, replacing the texture of every part; a negative
 // slot takes it away again. False, changing nothing, for a slot past the table or an empty one.
 bool GiveModelSpritePicture(Model& model, const VavaDARazuruvo& renderer, int32_t spriteSlot);

@@ -72,7 +72,8 @@ std::vector<uint8_t> EncodeGameMessage(uint32_t sender, uint32_t receiver, uint3
 
 size_t GameMessageBytes(size_t textBytes) { return kWireHeaderBytes + kWireKindBytes + textBytes; }
 
-void WriteGameMessage(uint8_t* out, uint32_t sender, uint32_t receiver, uint32_t kind, std::string_view text) {
+void WriteGameMessage(uint8_t* out, uint32_t sender, uint32_t receiver, uint32_t kind,
+                      std::string_view text) {
     WriteHeader(out, WireType::GameMessage, sender, receiver, kWireKindBytes + text.size());
     PutU32(out + kWireHeaderBytes, kind);
     std::copy(text.begin(), text.end(), out + kWireHeaderBytes + kWireKindBytes);

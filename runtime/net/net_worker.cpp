@@ -110,11 +110,7 @@ class NetWorker {
         ENetPacket* packet = MakePacket(nullptr, GameMessageBytes(text.size()), reliable);
         if (packet == nullptr) return;
         WriteGameMessage(packet->data, sender, to, kind, text);
-        if (start_.role == NetRole::Player) {
-            SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, reliable);
-        } else {
-            SendToPlayers(to, 0, packet, reliable);
-        }
+        SendFromGame(to, packet, reliable);
         WantFlush();
     }
 
@@ -126,6 +122,8 @@ class NetWorker {
     }
 
   private:
+    // ---- The worker's turns
+
     // Something of the game's waits in ENet: a napping worker comes by soon anyway; one asleep on the
     // socket is woken, once for a burst.
     void WantFlush() {
@@ -173,6 +171,8 @@ class NetWorker {
         return false;
     }
 
+    // ---- Opening
+
     bool Open() {
         if (start_.role == NetRole::Host) {
             ENetAddress address{ENET_HOST_ANY, start_.port};
@@ -202,8 +202,7 @@ class NetWorker {
         address.port = start_.port;
         ENetPeer* peer = enet_host_connect(host_, &address, kChannels, 0);
         if (peer == nullptr) return false;
-        enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, kHostId, false, Clock::now(), Clock::now()});
+        Track(peer, kHostId);
         return true;
     }
 
@@ -212,6 +211,8 @@ class NetWorker {
         state_.start = answer;
         state_.changed.notify_all();
     }
+
+    // ---- Sending
 
     // Sends what the game queued; true when the stop flag was set.
     bool SendQueued() {
@@ -227,12 +228,8 @@ class NetWorker {
             stop = state_.stop;
         }
         for (const NetOutgoing& message : queued) {
-            ENetPacket* packet = MakePacket(message.bytes.data(), message.bytes.size(), message.reliable);
-            if (start_.role == NetRole::Player) {
-                SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, message.reliable);
-            } else {
-                SendToPlayers(message.to, 0, packet, message.reliable);
-            }
+            SendFromGame(message.to, MakePacket(message.bytes.data(), message.bytes.size(), message.reliable),
+                         message.reliable);
         }
         return stop;
     }
@@ -281,6 +278,17 @@ class NetWorker {
         SendToPlayers(to, except, MakePacket(bytes, count, reliable), reliable);
     }
 
+    // A player's messages all go through the host, its one peer; the host's go to the players.
+    void SendFromGame(uint32_t to, ENetPacket* packet, bool reliable) {
+        if (start_.role == NetRole::Player) {
+            SendToPeer(peers_.empty() ? nullptr : peers_.front().peer, packet, reliable);
+        } else {
+            SendToPlayers(to, 0, packet, reliable);
+        }
+    }
+
+    // ---- Arrivals: connections, datagrams, disconnections
+
     void Handle(ENetEvent& event) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
@@ -309,8 +317,12 @@ class NetWorker {
             SendWire(peer, WireType::JoinRequest, 0, 0, start_.name);
             return;
         }
+        Track(peer, 0);
+    }
+
+    void Track(ENetPeer* peer, uint32_t id) {
         enet_peer_timeout(peer, 0, kNetPeerTimeoutMs, kNetPeerTimeoutMs);
-        peers_.push_back(Peer{peer, 0, false, Clock::now(), Clock::now()});
+        peers_.push_back(Peer{peer, id, false, Clock::now(), Clock::now()});
     }
 
     void Disconnected(ENetPeer* peer) {
@@ -345,6 +357,8 @@ class NetWorker {
         if (!accepted) Reject();
     }
 
+    // ---- The host's side: joins, relaying, players leaving
+
     // What a player sends the host: its join request, then only messages that carry its own id.
     bool AtHost(Peer& entry, const WireHeader& header, const ENetPacket& packet, bool reliable) {
         const std::string_view payload = PayloadOf(packet);
@@ -360,9 +374,7 @@ class NetWorker {
         if (header.sender != entry.id) return false;
         if (header.type == WireType::Closing) {
             const uint32_t id = entry.id;
-            entry.id = 0;
-            entry.refused = true;
-            enet_peer_disconnect_later(entry.peer, 0);
+            LetGo(entry);
             PlayerGone(id);
             return true;
         }
@@ -396,13 +408,19 @@ class NetWorker {
         if (entry.id == 0) {
             const char reason = static_cast<char>(RefusalReason::Full);
             SendWire(entry.peer, WireType::Refused, kHostId, 0, std::string_view(&reason, 1));
-            entry.refused = true;
-            enet_peer_disconnect_later(entry.peer, 0);
+            LetGo(entry);
             return;
         }
         SendWire(entry.peer, WireType::Welcome, kHostId, entry.id, EncodePlayerList(players));
         const std::vector<uint8_t> joined = EncodeWire(WireType::PlayerJoined, entry.id, 0, name);
         SendToPlayers(0, entry.id, joined.data(), joined.size(), true);
+    }
+
+    // Host: the peer is no player (any more); it is let go once what was sent to it has left.
+    void LetGo(Peer& entry) {
+        entry.id = 0;
+        entry.refused = true;
+        enet_peer_disconnect_later(entry.peer, 0);
     }
 
     // Host: a joined player left or was lost.
@@ -421,6 +439,13 @@ class NetWorker {
         const std::vector<uint8_t> left = EncodeWire(WireType::PlayerLeft, id, 0, name);
         SendToPlayers(0, id, left.data(), left.size(), true);
     }
+
+    void Deliver(NetMessage message) {
+        const std::lock_guard<std::mutex> guard(state_.lock);
+        QueueIncoming(state_, std::move(message));
+    }
+
+    // ---- A joined player's side
 
     // What the host sends a player: everything stamped by the host, about players the list knows.
     bool AtPlayer(const WireHeader& header, std::string_view payload) {
@@ -490,11 +515,6 @@ class NetWorker {
         return false;
     }
 
-    void Deliver(NetMessage message) {
-        const std::lock_guard<std::mutex> guard(state_.lock);
-        QueueIncoming(state_, std::move(message));
-    }
-
     void EndJoinedGame() {
         const std::lock_guard<std::mutex> guard(state_.lock);
         EndJoinedGameLocked();
@@ -513,6 +533,8 @@ class NetWorker {
         }
         state_.changed.notify_all();
     }
+
+    // ---- The peers' health
 
     // Host: a connection that never asks to join, or was refused and lingers, holds a slot others need.
     void DropSlowJoiners() {
@@ -549,6 +571,8 @@ class NetWorker {
         }
     }
 
+    // ---- Stopping
+
     // Stopping: what was queued (the closing message last) goes out, and each peer is let go once it has
     // taken all of it; a disconnect sent straight away could overtake the closing message, and the peer's
     // ENet drops what it has not handed over yet when the disconnect comes. A peer that has not taken it
@@ -579,6 +603,8 @@ class NetWorker {
     bool gameReceived_ = false;
     bool napping_ = false;
 };
+
+// ---- Entry points
 
 void RunNetWorker(NetworkState& state, NetGameStart start) {
     {

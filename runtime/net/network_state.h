@@ -83,7 +83,7 @@ constexpr int kNetHostStartWaitMs = 2000;
 class NetWorker;
 
 struct NetworkState {
-    // Everything from here to `worker` is shared with the worker: only under `lock`.
+    // From here to `overflowCount`, shared with the worker: only under `lock`.
     std::mutex lock;
     // Signalled when the worker answers a start or ends.
     std::condition_variable changed;

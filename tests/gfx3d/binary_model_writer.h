@@ -1,10 +1,9 @@
 // Writes small models in the runtime's binary model form for tests: frames of float vertices, quantised
 // per frame onto the form's byte grid (each axis's extremes exactly), normals snapped to the nearest entry
-// of the normal table.
+// of the normal table; the fields are laid out by model_files::BinaryModelWriter.
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -12,7 +11,7 @@
 #include <vector>
 
 #include "gfx3d/binary_model.h"
-#include "gfx3d/model_normals.h"
+#include "model_files.h"
 
 struct WrittenVertex {
     float position[3];
@@ -23,29 +22,8 @@ struct WrittenVertex {
 };
 using WrittenFrame = std::vector<WrittenVertex>;
 
-namespace binary_model_writer {
-
-inline void U32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-inline void F32(std::vector<uint8_t>& out, float value) { U32(out, std::bit_cast<uint32_t>(value)); }
-
-inline uint8_t NearestNormal(const float (&n)[3]) {
-    int best = 0;
-    float bestDot = -2;
-    for (int i = 0; i < kModelNormalCount; ++i) {
-        const float dot = n[0] * modelNormals[i][0] + n[1] * modelNormals[i][1] + n[2] * modelNormals[i][2];
-        if (dot > bestDot) bestDot = dot, best = i;
-    }
-    return static_cast<uint8_t>(best);
-}
-
-}  // namespace binary_model_writer
-
 // The file image. Colours and texture pairs come from the first frame (the form shares them).
 inline std::vector<uint8_t> BinaryModelImage(const std::vector<WrittenFrame>& frames) {
-    using namespace binary_model_writer;
-    std::vector<uint8_t> out;
     std::vector<uint32_t> colours;
     const WrittenFrame& first = frames.empty() ? WrittenFrame{} : frames[0];
     std::vector<uint8_t> colourIndex;
@@ -54,18 +32,11 @@ inline std::vector<uint8_t> BinaryModelImage(const std::vector<WrittenFrame>& fr
         if (at == colours.end()) at = colours.insert(colours.end(), vertex.colour);
         colourIndex.push_back(static_cast<uint8_t>(at - colours.begin()));
     }
-    U32(out, kBinaryModelMagic);
-    const auto version = std::bit_cast<uint64_t>(kBinaryModelVersion);
-    U32(out, static_cast<uint32_t>(version));
-    U32(out, static_cast<uint32_t>(version >> 32));
-    U32(out, static_cast<uint32_t>(frames.size()));
-    U32(out, static_cast<uint32_t>(colours.size()));
-    U32(out, static_cast<uint32_t>(first.size()));
-    for (uint32_t colour : colours) U32(out, colour);
-    for (const WrittenVertex& vertex : first) {
-        F32(out, vertex.u);
-        F32(out, vertex.v);
-    }
+    model_files::BinaryModelWriter out;
+    out.Header(static_cast<int32_t>(frames.size()), static_cast<int32_t>(colours.size()),
+               static_cast<int32_t>(first.size()), kBinaryModelVersion);
+    for (uint32_t colour : colours) out.Colour(colour);
+    for (const WrittenVertex& vertex : first) out.Pair(vertex.u, vertex.v);
     for (const WrittenFrame& frame : frames) {
         float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
         for (int axis = 0; axis < 3; ++axis) {
@@ -81,19 +52,18 @@ inline std::vector<uint8_t> BinaryModelImage(const std::vector<WrittenFrame>& fr
             scale[axis] = high[axis] > low[axis] ? (high[axis] - low[axis]) / 255.0f : 1.0f;
             offset[axis] = -low[axis] / scale[axis];
         }
-        U32(out, static_cast<uint32_t>(frame.size()));
-        for (float f : offset) F32(out, f);
-        for (float f : scale) F32(out, f);
+        out.Frame(static_cast<int32_t>(frame.size()), offset, scale);
         for (size_t k = 0; k < frame.size(); ++k) {
+            uint8_t steps[3];
             for (int axis = 0; axis < 3; ++axis) {
                 const float step = std::round((frame[k].position[axis] - low[axis]) / scale[axis]);
-                out.push_back(static_cast<uint8_t>(std::clamp(step, 0.0f, 255.0f)));
+                steps[axis] = static_cast<uint8_t>(std::clamp(step, 0.0f, 255.0f));
             }
-            out.push_back(NearestNormal(frame[k].normal));
-            out.push_back(k < colourIndex.size() ? colourIndex[k] : 0);
+            out.Vertex(steps[0], steps[1], steps[2], model_files::NearestNormal(frame[k].normal),
+                       k < colourIndex.size() ? colourIndex[k] : 0);
         }
     }
-    return out;
+    return std::vector<uint8_t>(out.bytes.begin(), out.bytes.end());
 }
 
 inline bool WriteBinaryModel(const std::string& path, const std::vector<WrittenFrame>& frames) {

@@ -18,13 +18,13 @@
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/viewport.h"
-#include "gfx3d/binary_model_conversion.h"
 #include "gfx3d/draw_commands.h"
 #include "gfx3d/model_buffers.h"
 #include "gfx3d/model_reader.h"
 #include "gfx3d/model_slots.h"
 #include "gfx3d/rodazoro3r.h"
 #include "model_files.h"
+#include "model_window.h"
 
 namespace {
 
@@ -96,13 +96,6 @@ WrittenFrame Quad(float left, float bottom, float right, float top) {
     return quad;
 }
 
-void Load(int slot, const std::vector<WrittenFrame>& frames) {
-    const std::vector<uint8_t> image = BinaryModelImage(frames);
-    MeshObject mesh;
-    ASSERT_EQ(ReadBinaryModel(mesh, image.data(), image.size(), true), ModelReadResult::Loaded);
-    ASSERT_TRUE(StoreModel(slot, ModelFromMeshObject(mesh)));
-}
-
 // Where the test's own pinhole camera puts a point: pixels from the top-left, for the default lens.
 struct ScreenPoint {
     double x, y;
@@ -119,10 +112,7 @@ ScreenPoint Project(V3 eye, V3 target, V3 point, int width = kWidth, int height 
 }
 
 std::vector<Rgb> ReadWindow(const VavaDARazuruvo& renderer) {
-    std::vector<Rgb> pixels;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) pixels.push_back(ReadPixel(renderer, x, y));
-    return pixels;
+    return WindowPixels(renderer, kWidth, kHeight);
 }
 
 void ExpectNear(Rgb actual, Rgb expected, int tolerance, const char* what) {
@@ -134,17 +124,13 @@ void ExpectNear(Rgb actual, Rgb expected, int tolerance, const char* what) {
 class ModelDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        renderer = MakeRenderer(kWidth, kHeight);
-        renderer3d = new Rodazoro3R(renderer.get());
+        renderer = OpenModelWindow(kWidth, kHeight);
         StartFrame();
         errorState.errorCode = 0;
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        renderer3d->ReleaseGlObjects(true);
-        delete renderer3d;
-        renderer3d = nullptr;
-        renderer.reset();
+        CloseModelWindow(renderer);
     }
     // What the frame hooks do between frames, without waiting for the frame time.
     void StartFrame() {
@@ -164,7 +150,7 @@ class ModelDrawing : public ::testing::Test {
 
 TEST_F(ModelDrawing, ACubeCoversItsProjectedSilhouette) {
     const uint32_t orange = Colour(240, 160, 64);
-    Load(1, {Cube({orange, orange, orange, orange, orange, orange})});
+    StoreBinaryModel(1, {Cube({orange, orange, orange, orange, orange, orange})});
     PlainColours();
     const V3 eye{1.5, 2, -3};
     SetCamera(eye.x, eye.y, eye.z, 0, 0, 0);
@@ -219,8 +205,8 @@ TEST_F(ModelDrawing, ACubeCoversItsProjectedSilhouette) {
 
 TEST_F(ModelDrawing, DepthGivesTheSamePictureInEitherOrder) {
     const uint32_t red = Colour(255, 0, 0), green = Colour(0, 255, 0);
-    Load(1, {Cube({red, red, red, red, red, red})});
-    Load(2, {Cube({green, green, green, green, green, green})});
+    StoreBinaryModel(1, {Cube({red, red, red, red, red, red})});
+    StoreBinaryModel(2, {Cube({green, green, green, green, green, green})});
     PlainColours();
     auto draw = [](int slot) {
         if (slot == 1)
@@ -250,8 +236,8 @@ TEST_F(ModelDrawing, DepthGivesTheSamePictureInEitherOrder) {
 void CheckLambert(const VavaDARazuruvo& renderer) {
     const int front[3] = {240, 160, 64}, side[3] = {100, 220, 180};
     const uint32_t other = Colour(0, 0, 255);
-    Load(1, {Cube({other, Colour(side[0], side[1], side[2]), other, other,
-                   Colour(front[0], front[1], front[2]), other})});
+    StoreBinaryModel(1, {Cube({other, Colour(side[0], side[1], side[2]), other, other,
+                               Colour(front[0], front[1], front[2]), other})});
     SetAmbientLight(0x303030);
     SetLight(1, 0, 0, 0x906030);
     DrawModel(1, 0, 0, 0, 0, 0, 45, 0, 4);
@@ -281,7 +267,7 @@ TEST_F(ModelDrawing, LambertLightingOnTheFixedFunctionPath) {
 
 // Frame 0 spans x -1..1, frame 1 x -1..3: a blend by t puts the right edge at 1 + 2t.
 TEST_F(ModelDrawing, FrameNumbersBlendKeyFramesAndWrap) {
-    Load(1, {Quad(-1, -1, 1, 1), Quad(-1, -1, 3, 1)});
+    StoreBinaryModel(1, {Quad(-1, -1, 1, 1), Quad(-1, -1, 3, 1)});
     PlainColours();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -313,7 +299,7 @@ TEST_F(ModelDrawing, ASpriteTextureShowsTheRightWayRound) {
         p[0] = colours[k][0], p[1] = colours[k][1], p[2] = colours[k][2], p[3] = 255;
     }
     ASSERT_TRUE(PutImageInSlot(*renderer, 7, picture, false));
-    Load(1, {Quad(-3, -3, 3, 3)});
+    StoreBinaryModel(1, {Quad(-3, -3, 3, 3)});
     PlainColours();
     SetModelTexture(1, 7);
     EXPECT_EQ(errorState.errorCode, 0);
@@ -345,7 +331,7 @@ TEST_F(ModelDrawing, EachPartShowsItsOwnPicture) {
     WrittenFrame quads = Quad(-3, -1, -1, 1);
     const WrittenFrame right = Quad(1, -1, 3, 1);
     quads.insert(quads.end(), right.begin(), right.end());
-    Load(1, {quads});
+    StoreBinaryModel(1, {quads});
     Model& model = *ModelInSlot(1);
     model.parts.assign(2, ModelPart{});
     model.parts[0].indexCount = model.parts[1].indexCount = 6;
@@ -395,7 +381,7 @@ TEST_F(ModelDrawing, TwoDBeforeIsHiddenAfterLiesOnTopAndElsewhereIsUnchanged) {
     }
     ASSERT_TRUE(PutImageInSlot(*renderer, 7, picture, false));
     const uint32_t grey = Colour(128, 128, 128);
-    Load(1, {Cube({grey, grey, grey, grey, grey, grey}, 3)});
+    StoreBinaryModel(1, {Cube({grey, grey, grey, grey, grey, grey}, 3)});
     PlainColours();
 
     for (const bool fixedFunction : {false, true}) {
@@ -429,7 +415,7 @@ TEST_F(ModelDrawing, TwoDBeforeIsHiddenAfterLiesOnTopAndElsewhereIsUnchanged) {
 
 TEST_F(ModelDrawing, ARenderTargetReceivesModels) {
     const uint32_t cyan = Colour(0, 200, 200);
-    Load(1, {Cube({cyan, cyan, cyan, cyan, cyan, cyan}, 4)});
+    StoreBinaryModel(1, {Cube({cyan, cyan, cyan, cyan, cyan, cyan}, 4)});
     PlainColours();
     CreateRenderTarget(0, 5, 32, 32);
     UseRenderTarget(0);
@@ -443,8 +429,8 @@ TEST_F(ModelDrawing, ARenderTargetReceivesModels) {
 }
 
 TEST_F(ModelDrawing, FreedModelsTakeTheirGlObjectsAlong) {
-    Load(1, {Quad(-1, -1, 1, 1)});
-    Load(2, {Quad(-1, -1, 1, 1)});
+    StoreBinaryModel(1, {Quad(-1, -1, 1, 1)});
+    StoreBinaryModel(2, {Quad(-1, -1, 1, 1)});
     DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
     DrawModel(2, 0, 0, 0, 0, 0, 0, 0, 1);
     const ModelBuffers& buffers = *ModelInSlot(1)->buffers;
@@ -465,12 +451,12 @@ TEST_F(ModelDrawing, FreedModelsTakeTheirGlObjectsAlong) {
 // Shutdown's release and a renderer that draws again after it, as after a display comes back: the new
 // program gets the light too.
 TEST_F(ModelDrawing, DrawingAfterAReleaseIsLit) {
-    Load(1, {Quad(-1, -1, 1, 1)});
+    StoreBinaryModel(1, {Quad(-1, -1, 1, 1)});
     PlainColours();
     DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
     renderer3d->ReleaseGlObjects(true);
     StartFrame();
-    Load(1, {Quad(-1, -1, 1, 1)});
+    StoreBinaryModel(1, {Quad(-1, -1, 1, 1)});
     DrawModel(1, 0, 0, 0, 0, 0, 0, 0, 1);
     EXPECT_EQ(ReadPixel(*renderer, kWidth / 2, kHeight / 2), (Rgb{255, 255, 255}));
 }
@@ -490,7 +476,7 @@ TEST_F(ModelDrawing, BadArgumentsAreRefusedAndChangeNothing) {
         {"texture of an empty model slot", [] { SetModelTexture(9, -1); }},
         {"sprite slot past the table", [] { SetModelTexture(1, 70000); }},
     };
-    Load(1, {Quad(-1, -1, 1, 1)});
+    StoreBinaryModel(1, {Quad(-1, -1, 1, 1)});
     for (const auto& c : cases) {
         errorState.errorCode = 0;
         c.call();

@@ -99,14 +99,15 @@ inline std::vector<uint32_t> CubeIndices() {
     return indices;
 }
 
-inline uint8_t NormalIndex(const float (&normal)[3]) {
-    for (int k = 0; k < kModelNormalCount; ++k) {
-        if (std::fabs(modelNormals[k][0] - normal[0]) < 1e-6f &&
-            std::fabs(modelNormals[k][1] - normal[1]) < 1e-6f &&
-            std::fabs(modelNormals[k][2] - normal[2]) < 1e-6f)
-            return static_cast<uint8_t>(k);
+// The entry of the normal table nearest `n`; the one equal to it where there is one.
+inline uint8_t NearestNormal(const float (&n)[3]) {
+    int best = 0;
+    float bestDot = -2;
+    for (int i = 0; i < kModelNormalCount; ++i) {
+        const float dot = n[0] * modelNormals[i][0] + n[1] * modelNormals[i][1] + n[2] * modelNormals[i][2];
+        if (dot > bestDot) bestDot = dot, best = i;
     }
-    return 0;
+    return static_cast<uint8_t>(best);
 }
 
 // The cube in the binary form, drawn left-handed, so z is written negated: 36 vertices taken three at a
@@ -125,7 +126,7 @@ inline std::string CubeBinary(int frames = 1) {
         for (uint32_t index : indices) {
             const Corner& c = corners[index];
             const float normal[3] = {c.normal[0], c.normal[1], -c.normal[2]};
-            out.Vertex(c.position[0] > 0, c.position[1] > 0, c.position[2] < 0, NormalIndex(normal),
+            out.Vertex(c.position[0] > 0, c.position[1] > 0, c.position[2] < 0, NearestNormal(normal),
                        static_cast<uint8_t>(index / 4));
         }
     }

@@ -17,6 +17,7 @@
 #include "gfx3d/model_slots.h"
 #include "gfx3d/rodazoro3r.h"
 #include "model_files.h"
+#include "model_window.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,17 +36,13 @@ struct Form {
 class ModelForms : public ::testing::Test {
   protected:
     void SetUp() override {
-        renderer = MakeRenderer(kWidth, kHeight);
-        renderer3d = new Rodazoro3R(renderer.get());
+        renderer = OpenModelWindow(kWidth, kHeight);
         mediaLookup = &context;
     }
     void TearDown() override {
         FreeAllModels();
-        renderer3d->ReleaseGlObjects(true);
-        delete renderer3d;
-        renderer3d = nullptr;
         mediaLookup = nullptr;
-        renderer.reset();
+        CloseModelWindow(renderer);
     }
 
     // The picture of the model in slot 0, turned so that three faces show, lit from the side.
@@ -58,10 +55,7 @@ class ModelForms : public ::testing::Test {
         SetAmbientLight(0x404040);
         SetLight(1, -0.5, 0.7, 0xC0C0C0);
         DrawModel(0, 0, 0, 0, 0, 30, 40, 0, 1);
-        std::vector<Rgb> pixels;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) pixels.push_back(ReadPixel(*renderer, x, y));
-        return pixels;
+        return WindowPixels(*renderer, kWidth, kHeight);
     }
 
     std::string Put(const std::string& folder, const Form& form) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "binary_model_writer.h"
 #include "gfx2d/background_commands.h"
 #include "gfx2d/bitmap_font.h"
 #include "gfx2d/font_commands.h"
@@ -28,10 +27,10 @@
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/video_frame.h"
 #include "gfx2d/viewport.h"
-#include "gfx3d/binary_model_conversion.h"
 #include "gfx3d/draw_commands.h"
 #include "gfx3d/model_slots.h"
 #include "gfx3d/rodazoro3r.h"
+#include "model_window.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
@@ -59,10 +58,7 @@ void LoadSquare() {
     WrittenFrame square;
     const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     for (int k : {0, 1, 2, 0, 2, 3}) square.push_back({{corners[k][0], corners[k][1], 0}, {0, 0, -1}});
-    const std::vector<uint8_t> image = BinaryModelImage({square});
-    MeshObject mesh;
-    ASSERT_EQ(ReadBinaryModel(mesh, image.data(), image.size(), true), ModelReadResult::Loaded);
-    ASSERT_TRUE(StoreModel(1, ModelFromMeshObject(mesh)));
+    StoreBinaryModel(1, {square});
 }
 
 // Two draws, so the second finds the first's state in place.
@@ -79,8 +75,7 @@ struct TwoDUse {
 class TwoDAfterModels : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        renderer = MakeRenderer(kWidth, kHeight);
-        renderer3d = new Rodazoro3R(renderer.get());
+        renderer = OpenModelWindow(kWidth, kHeight);
         renderer3d->UseFixedFunction(GetParam());
         picture = temp.Path() + "/bands.bmp";
         const Bytes bmp = BandedBmp();
@@ -94,10 +89,7 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        renderer3d->ReleaseGlObjects(true);
-        delete renderer3d;
-        renderer3d = nullptr;
-        renderer.reset();
+        CloseModelWindow(renderer);
     }
 
     // A frame with some 2D drawing, then the models or not, then `use`; its pixels.
@@ -112,9 +104,7 @@ class TwoDAfterModels : public ::testing::TestWithParam<bool> {
         DrawSprite(kSprite, 2, 44);
         if (models) DrawModels();
         if (use) use();
-        std::vector<Rgb> pixels;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) pixels.push_back(ReadPixel(*renderer, x, y));
+        std::vector<Rgb> pixels = WindowPixels(*renderer, kWidth, kHeight);
         renderer3d->FinishFrame();
         return pixels;
     }

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <thread>
 
 #include "net/net_commands.h"
+
+inline int64_t MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 // Hosts a game in the current network state on a port no other test holds; the port, or 0 when none was
 // found.
