@@ -38,7 +38,7 @@ constexpr RtNumber kOwnLine = 0x40C040;      // green: what this player said
 constexpr RtNumber kOthersLine = 0x00D0F0;   // yellow: what another player said
 constexpr RtNumber kJoinedLine = 0xC0C000;   // blue-green: a player joined
 constexpr RtNumber kLeftLine = 0x0080F0;     // orange: a player left
-constexpr RtNumber kProblemLine = 0x2020E0;  // red: the game ended, or could not start
+constexpr RtNumber kProblemLine = 0x2020E0;  // red: the game ended, could not start, or a line not sent
 
 struct ChatLine {
     RtNumber marker;
@@ -132,8 +132,12 @@ void ReadTyping() {
         if (typed == "\n") {
             if (typing.Length() == 0 || IsNetGameRunning() == 0) continue;
             // Reliable: chat lines arrive, once and in order. 0 sends to every other player.
-            SendNetMessage(0, kChatLine, typing, 1);
-            AddLine(kOwnLine, playerName, typing);
+            // 0 means it did not go: too much is still waiting to go out, or the game just ended.
+            if (SendNetMessage(0, kChatLine, typing, 1) != 0) {
+                AddLine(kOwnLine, playerName, typing);
+            } else {
+                AddLine(kProblemLine, playerName, typing + " (not sent)");
+            }
             typing = "";
         } else if (typed == "\b") {
             if (typing.Length() != 0) typing.TruncateAt(static_cast<RtInt>(typing.Length() - 1));
